@@ -1,0 +1,7 @@
+#pragma once
+
+// Waits `intervalMs` milliseconds while the GUI goes on processing its events,
+// timer ticks and browser events included: handlers may run inside the wait.
+// Sleeps in the event dispatcher between events, so a long wait costs no processor.
+// WaitPumping(0) returns at once without processing anything.
+void WaitPumping(unsigned intervalMs);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Where the settings file and the browser data live. The settings file is
+// Config.ini beside the program unless --config names another; the browser
+// profile is a folder beside the settings file, named after it.
+namespace AppPaths {
+
+void setSettingsFile(const QString &path);
+QString settingsFile();
+QString browserProfileDir();
+
+} // namespace AppPaths

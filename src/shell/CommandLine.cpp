@@ -1,0 +1,107 @@
+#include "CommandLine.h"
+
+namespace {
+
+struct CommandSpec {
+    const char *name;
+    int positionalCount;
+    bool takesAddress;
+    bool takesRegion;
+};
+
+const CommandSpec kCommands[] = {
+    {"markup", 1, false, false},
+};
+
+const CommandSpec *findCommand(const QString &word)
+{
+    for (const CommandSpec &spec : kCommands) {
+        if (word == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+CommandLine failure(const QString &message)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Error;
+    line.error = message;
+    return line;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    CommandLine line;
+    const CommandSpec *spec = nullptr;
+
+    // arguments[0] is the program itself.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        auto takeValue = [&](QString &target) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                target = arg.mid(eq + 1);
+                return true;
+            }
+            if (i + 1 >= arguments.size())
+                return false;
+            target = arguments[++i];
+            return true;
+        };
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            line.action = Action::Help;
+            return line;
+        }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
+            line.action = Action::Version;
+            return line;
+        }
+        if (name == QLatin1String("--config")) {
+            if (!takeValue(line.configFile) || line.configFile.isEmpty())
+                return failure(QStringLiteral("--config needs a file name"));
+        } else if (name == QLatin1String("--address") && spec && spec->takesAddress) {
+            if (!takeValue(line.address))
+                return failure(QStringLiteral("--address needs a display address"));
+        } else if (name == QLatin1String("--region") && spec && spec->takesRegion) {
+            if (!takeValue(line.region))
+                return failure(QStringLiteral("--region needs a region name"));
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return failure(QStringLiteral("unknown option %1").arg(arg));
+        } else if (!spec && line.positional.isEmpty()) {
+            spec = findCommand(arg);
+            if (!spec)
+                return failure(QStringLiteral("unknown command %1").arg(arg));
+            line.command = arg;
+            line.action = Action::Command;
+        } else {
+            line.positional << arg;
+        }
+    }
+
+    if (spec && line.positional.size() != spec->positionalCount)
+        return failure(QStringLiteral("%1 takes %2 argument(s)").arg(line.command).arg(spec->positionalCount));
+    if (spec && spec->takesAddress && line.address.isEmpty())
+        return failure(QStringLiteral("%1 needs --address").arg(line.command));
+    return line;
+}
+
+QString CommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  vantrel [--config FILE]            start the program\n"
+        "  vantrel markup [--config FILE] URL\n"
+        "        load URL headless and print its body HTML in the legacy markup\n"
+        "  vantrel --help | --version\n"
+        "\n"
+        "Options:\n"
+        "  --config FILE   settings file (default: Config.ini beside the program);\n"
+        "                  the browser data lives in a folder beside it\n"
+        "\n"
+        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time.\n");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's command line: no command starts the windows; a command word
+// runs one job headless and prints its answer.
+//
+//   vantrel [--config FILE]
+//   vantrel markup [--config FILE] URL
+struct CommandLine {
+    enum class Action { Gui, Help, Version, Command, Error };
+
+    Action action = Action::Gui;
+    QString command;      // "markup"
+    QString configFile;   // empty: Config.ini beside the program
+    QString address;
+    QString region;
+    QStringList positional;
+    QString error;        // what is wrong, for Action::Error
+
+    static CommandLine parse(const QStringList &arguments);
+    static QString usage();
+};

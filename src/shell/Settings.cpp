@@ -1,0 +1,63 @@
+#include "Settings.h"
+
+#include "AppPaths.h"
+#include "IniFile.h"
+
+namespace {
+
+int wholeNumber(const std::optional<QString> &text, int fallback)
+{
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void readText(const IniFile &ini, const QString &key, QString &target, const QString &fallback)
+{
+    const std::optional<QString> value = ini.value(kOptionsSection, key);
+    target = value && !value->isEmpty() ? *value : fallback;
+}
+
+void readGroup(const IniFile &ini, const QString &section, FavouriteGroup &group)
+{
+    group.Num = qBound(0, wholeNumber(ini.value(section, QStringLiteral("Num")), 0),
+                       FavouriteGroup::Capacity);
+    for (int n = 1; n <= group.Num; ++n) {
+        const QString index = QString::number(n);
+        group.ShowName[n] = ini.value(section, QStringLiteral("ShowName") + index).value_or(QString());
+        group.Area[n] = ini.value(section, QStringLiteral("Area") + index).value_or(QString());
+        group.SiteWeb[n] = ini.value(section, QStringLiteral("SiteWeb") + index).value_or(QString());
+    }
+}
+
+} // namespace
+
+Settings &AppSettings()
+{
+    static Settings settings;
+    return settings;
+}
+
+void LoadSettings(Settings &settings, const QString &file)
+{
+    const Settings defaults;
+    const IniFile ini = IniFile::load(file);
+
+    settings.SettingsFilePath = file;
+    settings.AutoLoadPlan = wholeNumber(ini.value(kOptionsSection, QStringLiteral("AutoLoadPlan")),
+                                        defaults.AutoLoadPlan);
+    readText(ini, QStringLiteral("Price"), settings.Price, defaults.Price);
+    readText(ini, QStringLiteral("Shi1"), settings.Shi1, defaults.Shi1);
+    readText(ini, QStringLiteral("Shi2"), settings.Shi2, defaults.Shi2);
+    readText(ini, QStringLiteral("chkUrl"), settings.chkUrl, defaults.chkUrl);
+    readText(ini, QStringLiteral("strUrl"), settings.strUrl, defaults.strUrl);
+    readGroup(ini, kUpperFavouritesSection, settings.Upper);
+    readGroup(ini, kLowerFavouritesSection, settings.Lower);
+}
+
+void LoadSettings()
+{
+    LoadSettings(AppSettings(), AppPaths::settingsFile());
+}

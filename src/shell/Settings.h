@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// One group of favourites: a name, a region and a display address each.
+struct FavouriteGroup {
+    static constexpr int Capacity = 10;
+
+    int Num = 0;
+    // Entries 1 to Capacity; entry 0 is unused so that indexes match the keys.
+    std::array<QString, Capacity + 1> ShowName;
+    std::array<QString, Capacity + 1> Area;
+    std::array<QString, Capacity + 1> SiteWeb;
+};
+
+// The options of section "选项" and the two favourite groups, as read from the
+// settings file. Flags keep the text that was read; flag() takes them as 0 or 1.
+struct Settings {
+    QString SettingsFilePath;
+    int AutoLoadPlan = 0;
+    QString Price = QStringLiteral("0");
+    QString Shi1 = QStringLiteral("0");
+    QString Shi2 = QStringLiteral("0");
+    QString chkUrl = QStringLiteral("1");
+    QString strUrl = QStringLiteral("www.");
+    FavouriteGroup Upper; // section "帐户信息1", region box Combo1(0)
+    FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
+
+    static bool flag(const QString &value) { return value.trimmed().toInt() != 0; }
+};
+
+inline const QString kOptionsSection = QStringLiteral("选项");
+inline const QString kUpperFavouritesSection = QStringLiteral("帐户信息1");
+inline const QString kLowerFavouritesSection = QStringLiteral("帐户信息2");
+
+// The program's in-memory settings.
+Settings &AppSettings();
+
+// Refreshes `settings` from `file`. A missing file or key reads as the defaults
+// above; a Num that is not a number or negative reads as 0, one above 10 as 10.
+// Favourite entries above Num keep what they held.
+void LoadSettings(Settings &settings, const QString &file);
+
+// Refreshes AppSettings() from the program's settings file.
+void LoadSettings();

@@ -1,0 +1,34 @@
+#include "AppPaths.h"
+#include "AppVersion.h"
+#include "CommandLine.h"
+#include "Program.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(CommandLine::usage().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("%s\n", AppVersion.toUtf8().constData());
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "vantrel: %s\n\n%s", line.error.toUtf8().constData(),
+                     CommandLine::usage().toUtf8().constData());
+        return 2;
+    case CommandLine::Action::Command:
+    case CommandLine::Action::Gui:
+        break;
+    }
+
+    AppPaths::setSettingsFile(line.configFile);
+    return line.action == CommandLine::Action::Command ? RunCommand(line, argc, argv)
+                                                       : RunProgram(argc, argv);
+}

@@ -1,0 +1,96 @@
+#include "common/Gb18030.h"
+#include "shell/Endpoints.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using TestSupport::writeFile;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("Config.ini")); }
+    void write(const QString &text) { writeFile(path(), Gb18030::encode(text)); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults)
+{
+    Settings s;
+    s.Price = "junk";
+    LoadSettings(s, m_dir.filePath("missing.ini"));
+    EXPECT_EQ(s.AutoLoadPlan, 0);
+    EXPECT_EQ(s.Price, "0");
+    EXPECT_EQ(s.Shi1, "0");
+    EXPECT_EQ(s.Shi2, "0");
+    EXPECT_EQ(s.chkUrl, "1");
+    EXPECT_EQ(s.strUrl, "www.");
+    EXPECT_EQ(s.Upper.Num, 0);
+    EXPECT_EQ(s.Lower.Num, 0);
+    EXPECT_EQ(s.SettingsFilePath, m_dir.filePath("missing.ini"));
+}
+
+TEST_F(SettingsTest, ReadsOptionsAndBothGroups)
+{
+    write(QStringLiteral(
+        "[选项]\r\nAutoLoadPlan=1\r\nPrice=1\r\nShi1=0\r\nShi2=1\r\nchkUrl=0\r\nstrUrl=www.abc.com\r\n"
+        "[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\nSiteWeb1=www.abc.com\r\n"
+        "[帐户信息2]\r\nNum=2\r\nShowName1=甲\r\nArea1=上海\r\nSiteWeb1=a.cn\r\n"
+        "ShowName2=乙\r\nArea2=日本\r\nSiteWeb2=b.cn\r\n"));
+    Settings s;
+    LoadSettings(s, path());
+    EXPECT_EQ(s.AutoLoadPlan, 1);
+    EXPECT_EQ(s.Price, "1");
+    EXPECT_EQ(s.Shi2, "1");
+    EXPECT_EQ(s.chkUrl, "0");
+    EXPECT_EQ(s.strUrl, "www.abc.com");
+    EXPECT_EQ(s.Upper.Num, 1);
+    EXPECT_EQ(s.Upper.ShowName[1], QStringLiteral("总部"));
+    EXPECT_EQ(s.Upper.Area[1], QStringLiteral("北京"));
+    EXPECT_EQ(s.Lower.Num, 2);
+    EXPECT_EQ(s.Lower.Area[2], QStringLiteral("日本"));
+    EXPECT_EQ(s.Lower.SiteWeb[2], QStringLiteral("b.cn"));
+}
+
+TEST_F(SettingsTest, EntriesAboveNumAreNeverRead)
+{
+    write(QStringLiteral("[帐户信息1]\r\nNum=1\r\nArea1=北京\r\nArea2=上海\r\nArea3=天津\r\n"));
+    Settings s;
+    s.Upper.Area[2] = "held";
+    LoadSettings(s, path());
+    EXPECT_EQ(s.Upper.Area[1], QStringLiteral("北京"));
+    EXPECT_EQ(s.Upper.Area[2], "held");
+    EXPECT_EQ(s.Upper.Area[3], QString());
+}
+
+TEST_F(SettingsTest, NumbersThatAreNotUsable)
+{
+    const struct {
+        const char *num;
+        int expected;
+    } cases[] = {{"abc", 0}, {"-3", 0}, {"", 0}, {" 7 ", 7}, {"11", 10}, {"99999", 10}};
+    for (const auto &c : cases) {
+        write(QStringLiteral("[选项]\r\nAutoLoadPlan=x\r\n[帐户信息2]\r\nNum=%1\r\n").arg(c.num));
+        Settings s;
+        LoadSettings(s, path());
+        EXPECT_EQ(s.Lower.Num, c.expected) << c.num;
+        EXPECT_EQ(s.AutoLoadPlan, 0);
+    }
+}
+
+TEST_F(SettingsTest, EndpointsDefaultWhenMissingAndSwitchOffWhenEmpty)
+{
+    write(QStringLiteral("[Endpoints]\r\nSearchSite=http://127.0.0.1:8080/\r\nIpLookupSite=\r\n"));
+    const Endpoints e = Endpoints::load(path());
+    EXPECT_EQ(e.SearchSite, "http://127.0.0.1:8080");
+    EXPECT_EQ(e.IpLookupSite, QString());
+    EXPECT_EQ(e.ConsoleSite, Endpoints().ConsoleSite);
+    EXPECT_FALSE(e.ConsoleSite.isEmpty());
+    EXPECT_EQ(e.PublisherSite, QString());
+}
+
+} // namespace
