@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Rewrites the engine's serialisation of the body's children into the markup
+// the page markers were written against: upper-case element names, lower-case
+// attribute names, simple attribute values bare, other values in double quotes
+// (only "&" and the quote escaped), style declarations as "NAME: value" joined
+// by "; ", void elements without end tags. Text, comments and the contents of
+// raw-text elements (script, style, ...) pass through untouched. One linear pass.
+QString LegacyMarkup(const QString &engineInnerHtml);
