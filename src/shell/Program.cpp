@@ -3,14 +3,19 @@
 #include "AppPaths.h"
 #include "AppVersion.h"
 #include "Endpoints.h"
+#include "MarkupCommand.h"
 #include "Settings.h"
+#include "common/browser/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
+#include <cstdio>
+
 int RunProgram(int argc, char **argv)
 {
+    WebEngineSetup::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
     AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
@@ -23,8 +28,11 @@ int RunProgram(int argc, char **argv)
     return app.exec();
 }
 
-int RunCommand(const CommandLine &line, int, char **)
+int RunCommand(const CommandLine &line, int argc, char **argv)
 {
+    WebEngineSetup::prepareProcess();
+    if (line.command == QLatin1String("markup"))
+        return RunMarkupCommand(line, argc, argv);
     std::fprintf(stderr, "vantrel: %s is not available\n", line.command.toUtf8().constData());
     return 2;
 }

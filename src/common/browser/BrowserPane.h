@@ -1,0 +1,138 @@
+#pragma once
+
+#include "BrowserElement.h"
+#include "ElementInfo.h"
+#include "ElementQuery.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class BrowserPage;
+class QVBoxLayout;
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+
+// An embedded browser: the one gateway through which the program reads and
+// drives web pages. Navigation returns at once and the pane is busy until the
+// page has loaded; every operation on the document is one round trip to the
+// page's script engine, run in an isolated world the page cannot see, and
+// looks synchronous to the caller: it waits for the answer while events go on
+// being processed, for a few seconds at most. A timeout, a page that went away
+// or a crashed renderer make it fail softly (empty text, null element, false).
+//
+// The page is made on first navigation, so a pane that never navigated costs
+// no renderer. Completion events are delivered from the event loop, never from
+// inside the engine, so their handlers may navigate, stop or delete the pane.
+class BrowserPane : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool silent READ isSilent WRITE setSilent)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+
+public:
+    explicit BrowserPane(QWidget *parent = nullptr);
+    ~BrowserPane() override;
+
+    // Starts loading `address` (a web address; one without a scheme is taken as
+    // http). False, and nothing happens, for an address that is not http, https
+    // or about.
+    bool navigate(const QString &address);
+    bool isBusy() const;
+    // 0 before any page, 1 while loading, 4 when the document is complete.
+    int readyState() const;
+    // The address shown, after redirection, percent-encoded throughout.
+    QString currentAddress() const;
+    QString currentTitle() const;
+
+    // Waits while events go on until the pane is no longer busy, at most
+    // `timeoutMs` (before the test time scale). True when it is not busy.
+    bool waitUntilLoaded(int timeoutMs);
+    // The last load ended without the page: the connection failed or was
+    // dropped, the address could not be resolved. An HTTP error status whose
+    // page arrived is not a failure.
+    bool lastLoadFailed() const;
+    QString lastLoadError() const;
+
+    void refresh();
+    void goBack();
+    void goForward();
+    void goHome();
+    void goSearch();
+    void stop();
+
+    // Home defaults to about:blank, search to the search site's address.
+    QString homeAddress() const;
+    void setHomeAddress(const QString &address);
+    QString searchAddress() const;
+    void setSearchAddress(const QString &address);
+
+    // No page dialog ever appears. On for every pane.
+    bool isSilent() const;
+    void setSilent(bool silent);
+
+    // The body's HTML in the legacy markup the page markers are written against.
+    QString bodyHtml(bool *ok = nullptr);
+    // The body's HTML exactly as the engine serialises it.
+    QString engineBodyHtml(bool *ok = nullptr);
+
+    QList<ElementInfo> allElements(bool *ok = nullptr);
+    // The first element with this tag name (any case) whose name or id matches.
+    BrowserElement element(const QString &tag, const QString &nameOrId);
+    QList<BrowserElement> findElements(const ElementQuery &query);
+    BrowserElement findElement(const ElementQuery &query);
+    // Fresh facts about one element; nullopt when it cannot be reached.
+    std::optional<ElementInfo> describe(const BrowserElement &element);
+
+    // Sets the value as typing does: bubbling input and change events follow.
+    bool setValue(const BrowserElement &element, const QString &value);
+    bool click(const BrowserElement &element);
+    // The picture of an image element, from the loaded image itself, or where
+    // the page forbids that, from the pane's rendering of the element (which
+    // needs the pane on screen). Null when neither can be had.
+    QImage picture(const BrowserElement &element);
+
+Q_SIGNALS:
+    // A navigation has reached its page (the event just before documentComplete).
+    void navigationComplete(BrowserPane *pane, const QString &address);
+    // The page, error pages included, has loaded completely.
+    void documentComplete(BrowserPane *pane, const QString &address);
+    void busyChanged(bool busy);
+
+private:
+    void ensurePage();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onNavigationAccepted();
+    void onUrlChanged();
+    void onPageGone();
+    void postBusyChanged(bool wasBusy);
+    void postToPage(std::function<void(BrowserPage *)> action);
+    void requestLoad(std::function<void(BrowserPage *)> action);
+    bool ownsHandle(const BrowserElement &element) const;
+    std::optional<QVariantMap> runScript(const QString &name, const QJsonObject &arguments = QJsonObject());
+    BrowserElement elementFrom(const QVariant &handle);
+    QImage grabViewport(const QVariantMap &rect);
+    bool waitForFrame();
+
+    QVBoxLayout *m_layout = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QPointer<BrowserPage> m_page;
+    bool m_silent = true;
+    bool m_rendererAlive = false;
+    bool m_navigatePending = false;
+    bool m_loading = false;
+    bool m_loadFailed = false;
+    QString m_loadError;
+    QTimer m_pendingExpiry;
+    quint64 m_pageGeneration = 0;
+    QString m_homeAddress;
+    QString m_searchAddress;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// The fixed page scripts (resources under :/browser) and the one way of calling
+// them: the arguments travel as a JSON literal, never as code.
+namespace PageScripts {
+
+// Call text for the script `name` (such as "find") with `arguments`.
+QString call(const QString &name, const QJsonObject &arguments = QJsonObject());
+
+// `value` serialised as a JavaScript expression that evaluates to the same data.
+QString jsonLiteral(const QJsonObject &value);
+
+} // namespace PageScripts

@@ -1,0 +1,109 @@
+#include "BrowserTestSupport.h"
+#include "SimServer.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace BrowserTestSupport;
+
+struct MarkupRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as a user would: no display, nothing prepared for the
+// engine; the program sets up the rest itself.
+MarkupRun runMarkup(const QString &address, const QString &timeScale = QString())
+{
+    static QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX",
+                             "QTWEBENGINE_CHROMIUM_FLAGS", "VANTREL_TIME_SCALE"})
+        env.remove(QString::fromLatin1(name));
+    if (!timeScale.isEmpty())
+        env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QDir(TestSupport::binDir()).filePath(QStringLiteral("vantrel")),
+                  {QStringLiteral("markup"), QStringLiteral("--config"), dir.filePath(QStringLiteral("Config.ini")),
+                   address});
+    MarkupRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(MarkupCommand, PrintsTheLegacyBodyMarkup)
+{
+    const MarkupRun run = runMarkup(url(QStringLiteral("/test/echo?wd=") + QStringLiteral("关键词")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    // The body's content only, in UTF-8.
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("\n<DIV class=param data-name=wd>关键词</DIV>\n")))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("TITLE"), Qt::CaseInsensitive));
+}
+
+TEST(MarkupCommand, HttpErrorPageStillPrints)
+{
+    const MarkupRun run = runMarkup(url(QStringLiteral("/test/status?code=404")));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("<P>status 404</P>"))) << run.out.toStdString();
+}
+
+struct FailureCase {
+    const char *name;
+    std::function<QString()> address;
+    QString timeScale;
+    int status;
+    QString message;
+};
+
+class MarkupCommandFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(MarkupCommandFailure, ExitsWithAMessageAndPrintsNothing)
+{
+    const FailureCase &c = GetParam();
+    const MarkupRun run = runMarkup(c.address(), c.timeScale);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+}
+
+QString closedPortAddress()
+{
+    SimServer gone;
+    if (!gone.start())
+        return QString();
+    const QString address = gone.baseUrl() + QStringLiteral("/");
+    gone.stop();
+    return address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkupCommandFailure,
+    ::testing::Values(
+        // 30 s scaled down to 300 ms.
+        FailureCase{"HangingPage", [] { return url(QStringLiteral("/test/hang")); }, QStringLiteral("0.01"), 3,
+                    QStringLiteral("did not load in time")},
+        FailureCase{"DroppedConnection", [] { return url(QStringLiteral("/test/drop")); }, QString(), 3,
+                    QStringLiteral("could not be loaded")},
+        FailureCase{"RefusedConnection", closedPortAddress, QString(), 3, QStringLiteral("could not be loaded")},
+        FailureCase{"NotAWebAddress", [] { return QStringLiteral("file:///etc/passwd"); }, QString(), 2,
+                    QStringLiteral("not a web address")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
