@@ -10,7 +10,7 @@
 #include "shell/Endpoints.h"
 
 #include <QEventLoop>
-#include <QJsonArray>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -560,9 +560,11 @@ bool BrowserPane::waitForFrame()
         return false;
     const int token = armed->value(QStringLiteral("token")).toInt();
     QPointer<BrowserPane> self(this);
-    const int pollMs = 16;
-    for (int waited = 0; waited < kFrameTimeoutMs; waited += pollMs) {
-        WaitPumping(pollMs);
+    QElapsedTimer clock;
+    clock.start();
+    const int bound = ScaledMs(kFrameTimeoutMs);
+    while (clock.elapsed() < bound) {
+        WaitPumping(16);
         if (!self)
             return false;
         const std::optional<QVariantMap> state =

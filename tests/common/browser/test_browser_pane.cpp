@@ -2,8 +2,11 @@
 #include "SimServer.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
+#include "shell/AppPaths.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -109,6 +112,8 @@ TEST(BrowserPane, CookieSetInOnePaneHoldsInAnother)
     ASSERT_TRUE(load(first, QStringLiteral("/test/setcookie?name=sid&value=s3ss10n")));
     ASSERT_TRUE(load(second, QStringLiteral("/test/cookies")));
     EXPECT_TRUE(second.bodyHtml().contains(QStringLiteral("sid=s3ss10n"))) << second.bodyHtml().toStdString();
+    // The shared store lives on disk beside the settings file.
+    EXPECT_TRUE(QFileInfo::exists(QDir(AppPaths::browserProfileDir()).filePath(QStringLiteral("Cookies"))));
 }
 
 TEST(BrowserPane, FillsAFormAndClicksItsLink)

@@ -8,6 +8,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 namespace {
 
 using namespace BrowserTestSupport;
@@ -19,14 +22,17 @@ struct MarkupRun {
 };
 
 // Runs the program as a user would: no display, nothing prepared for the
-// engine; the program sets up the rest itself.
+// engine; the program sets up the rest itself. (As root it must switch the
+// sandbox off on its own; other users keep what the test run was given.)
 MarkupRun runMarkup(const QString &address, const QString &timeScale = QString())
 {
     static QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX",
-                             "QTWEBENGINE_CHROMIUM_FLAGS", "VANTREL_TIME_SCALE"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS",
+                             "VANTREL_TIME_SCALE"})
         env.remove(QString::fromLatin1(name));
+    if (::geteuid() == 0)
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     if (!timeScale.isEmpty())
         env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
 
