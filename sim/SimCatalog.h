@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One ad as the results page shows it: a title line and the green display
+// address line (the text the ranking parser cuts out of the page).
+struct SimAd {
+    QString title;
+    QString display;
+};
+
+// The ads of one results page, per block, in page order.
+struct SimAdBlocks {
+    QList<SimAd> promoted; // above the results, "推广"
+    QList<SimAd> link;     // under the grey heading "推广链接", "链接"
+    QList<SimAd> right;    // the right-hand column, "右侧"
+};
+
+// A keyword whose page is fixed, with the result line that the ranking parser
+// must give for the demo advertiser's display address on it.
+struct SimCatalogEntry {
+    QString keyword;
+    SimAdBlocks ads;
+    QString demoResultLine;
+};
+
+// What the simulated search engine shows for a keyword: the built-in keywords
+// have hand-made pages; every other keyword gets a page derived from a hash of
+// its text, so the same keyword always gives the same ads.
+class SimCatalog
+{
+public:
+    // The demo advertiser's display address, present on several built-in pages.
+    static QString demoDisplayAddress();
+    // The ad platform's promotion site host that ends the promoted block's header.
+    static QString promoSiteHost();
+
+    static const QList<SimCatalogEntry> &builtIn();
+    static const SimCatalogEntry *findBuiltIn(const QString &keyword);
+
+    // The built-in page when there is one, otherwise the derived one.
+    static SimAdBlocks adsFor(const QString &keyword);
+    static SimAdBlocks derivedAds(const QString &keyword);
+
+    // A stable 64-bit hash of the keyword's UTF-8 text (FNV-1a).
+    static quint64 keywordHash(const QString &keyword);
+};

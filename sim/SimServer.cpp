@@ -1,0 +1,648 @@
+#include "SimServer.h"
+
+#include "PublisherPages.h"
+#include "SearchPage.h"
+#include "SimCatalog.h"
+#include "SimHtml.h"
+#include "TestPages.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Params = QList<QPair<QString, QString>>;
+
+constexpr int kWorkers = 32;
+constexpr int kReadTimeoutMs = 5000;
+constexpr int kWriteTimeoutMs = 5000;
+constexpr size_t kKeepAliveMaxRequests = 100;
+constexpr int kHangLimitMs = 10 * 60 * 1000;
+constexpr int kSlowLimitMs = 10 * 60 * 1000;
+const char *const kHtml = "text/html; charset=utf-8";
+const char *const kText = "text/plain; charset=utf-8";
+
+// One accepted connection. Its socket is closed only after it has left the
+// server's list, so stop() can shut down every listed socket safely.
+struct Connection {
+    int fd = -1;
+    std::atomic<bool> dropped{false};
+};
+
+// The connection the current worker thread is answering.
+thread_local Connection *t_connection = nullptr;
+
+// Waits until `fd` has one of `events` (or hangs up); false on timeout.
+bool waitFor(int fd, short events, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, int(std::max<long long>(0, left)));
+        if (r > 0)
+            return true;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+void addressOf(int fd, bool peer, std::string &ip, int &port)
+{
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    const int r = peer ? ::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len)
+                       : ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    if (r != 0 || addr.sin_family != AF_INET)
+        return;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(addr.sin_port);
+}
+
+// httplib's stream over our own socket handling: reads are buffered like its
+// own, every wait is bounded, and writes never raise SIGPIPE.
+class ConnectionStream : public httplib::Stream
+{
+public:
+    explicit ConnectionStream(Connection &c) : m_c(c) {}
+
+    bool is_readable() const override
+    {
+        return m_pos < m_len || waitFor(m_c.fd, POLLIN, kReadTimeoutMs);
+    }
+    bool is_writable() const override
+    {
+        return !m_c.dropped && waitFor(m_c.fd, POLLOUT, kWriteTimeoutMs);
+    }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_pos >= m_len) {
+            if (!waitFor(m_c.fd, POLLIN, kReadTimeoutMs))
+                return -1;
+            ssize_t n;
+            do {
+                n = ::recv(m_c.fd, m_buf, sizeof m_buf, 0);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0)
+                return n;
+            m_pos = 0;
+            m_len = size_t(n);
+        }
+        const size_t n = std::min(size, m_len - m_pos);
+        std::memcpy(ptr, m_buf + m_pos, n);
+        m_pos += n;
+        return ssize_t(n);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        for (;;) {
+            if (m_c.dropped)
+                return -1;
+            const ssize_t n = ::send(m_c.fd, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0)
+                return n;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(m_c.fd, POLLOUT, kWriteTimeoutMs))
+                return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { addressOf(m_c.fd, true, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { addressOf(m_c.fd, false, ip, port); }
+    socket_t socket() const override { return m_c.fd; }
+
+private:
+    Connection &m_c;
+    char m_buf[4096];
+    size_t m_pos = 0;
+    size_t m_len = 0;
+};
+
+// Splits a raw query ("a=1&b=%E4%B8%AD") into decoded pairs.
+Params parseQuery(const std::string &target, bool plusIsBlank)
+{
+    Params params;
+    const size_t q = target.find('?');
+    if (q == std::string::npos)
+        return params;
+    const QByteArray query = QByteArray::fromStdString(target.substr(q + 1));
+    for (const QByteArray &item : query.split('&')) {
+        if (item.isEmpty())
+            continue;
+        const qsizetype eq = item.indexOf('=');
+        const QByteArray name = eq < 0 ? item : item.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : item.mid(eq + 1);
+        params.append({SimHtml::decodeComponent(name, plusIsBlank), SimHtml::decodeComponent(value, plusIsBlank)});
+    }
+    return params;
+}
+
+std::optional<QString> param(const Params &params, const char *name)
+{
+    for (const auto &p : params) {
+        if (p.first == QLatin1String(name))
+            return p.second;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> intParam(const Params &params, const char *name)
+{
+    const auto text = param(params, name);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void sendHtml(httplib::Response &res, const QString &html, int status = 200)
+{
+    res.status = status;
+    res.set_content(html.toStdString(), kHtml);
+}
+
+void sendText(httplib::Response &res, const QString &text, int status = 200)
+{
+    res.status = status;
+    res.set_content(text.toStdString(), kText);
+}
+
+// A status a client takes as the final answer: informational codes would
+// leave it waiting for another status line.
+int finalStatus(int code)
+{
+    return std::clamp(code, 200, 599);
+}
+
+bool bodyAllowed(int status)
+{
+    return status != 204 && status != 304;
+}
+
+// RFC 6265: a cookie name is a token, a value is cookie-octets.
+bool isCookieName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || QStringLiteral("()<>@,;:\\\"/[]?={}").contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool isCookieValue(const QString &value)
+{
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7F || u == '"' || u == ',' || u == ';' || u == '\\')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The server's state and its routes. The mutex guards the switches and the
+// connection list; handlers run on httplib's worker threads.
+class SimServerCore : public httplib::Server
+{
+public:
+    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter };
+
+    SimServerCore()
+    {
+        new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        // Only for the Keep-Alive header httplib writes; the loop below applies them.
+        set_keep_alive_max_count(kKeepAliveMaxRequests);
+        set_keep_alive_timeout(kReadTimeoutMs / 1000);
+        set_default_headers({{"Cache-Control", "no-store"}});
+        // httplib would add SO_REUSEPORT, letting a second server share the port.
+        set_socket_options([](socket_t sock) {
+            const int on = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        });
+        addRoutes();
+    }
+
+    quint16 m_port = 0;
+    std::thread m_thread;
+
+    void shutDownConnections()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        for (Connection *c : m_connections)
+            ::shutdown(c->fd, SHUT_RDWR);
+    }
+
+private:
+    // Replaces httplib's own connection loop so that every socket is known
+    // (stop() shuts them all down) and the handlers can reach theirs.
+    bool process_and_close_socket(socket_t sock) override
+    {
+        Connection c;
+        c.fd = sock;
+        bool ret = false;
+        if (enter(&c)) {
+            const int on = 1;
+            ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            t_connection = &c;
+            ConnectionStream stream(c);
+            const std::function<void(httplib::Request &)> setup = [](httplib::Request &req) {
+                // Never compressed: a compressor would hold back the first
+                // part of a slow page, and sizes stay what the pages are.
+                req.headers.erase("Accept-Encoding");
+            };
+            for (size_t left = kKeepAliveMaxRequests; left > 0; --left) {
+                // Waits for the next request (up to the read timeout); stop() wakes it.
+                if (!stream.is_readable() || m_stopping)
+                    break;
+                bool closed = false;
+                ret = process_request(stream, left == 1, closed, setup);
+                if (!ret || closed || c.dropped)
+                    break;
+            }
+            t_connection = nullptr;
+            leave(&c);
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ret;
+    }
+
+    bool enter(Connection *c)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return false;
+        m_connections.insert(c);
+        return true;
+    }
+
+    void leave(Connection *c)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.erase(c);
+    }
+
+    // Ends the current connection without a word; whatever httplib writes next fails.
+    static void dropConnection()
+    {
+        if (Connection *c = t_connection) {
+            c->dropped = true;
+            ::shutdown(c->fd, SHUT_RDWR);
+        }
+    }
+
+    // Holds the current connection for up to `ms`; false when the server
+    // stops or the client goes away first.
+    bool holdConnection(int ms) const
+    {
+        const Connection *c = t_connection;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (!m_stopping) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return true;
+            const int slice = int(std::min<long long>(left, 100));
+            if (!c) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+                continue;
+            }
+            pollfd p{c->fd, POLLRDHUP, 0};
+            if (::poll(&p, 1, slice) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                return false;
+        }
+        return false;
+    }
+
+    // Sends `first` at once and `last` after `ms` (never when ms < 0) as one chunked answer.
+    void sendInTwoParts(httplib::Response &res, const QString &first, const QString &last, int ms)
+    {
+        res.set_chunked_content_provider(
+            kHtml, [this, a = first.toStdString(), b = last.toStdString(), ms](size_t offset, httplib::DataSink &sink) {
+                if (offset == 0)
+                    return sink.write(a.data(), a.size());
+                if (ms < 0) {
+                    holdConnection(kHangLimitMs);
+                    return false;
+                }
+                if (!holdConnection(ms))
+                    return false;
+                sink.write(b.data(), b.size());
+                sink.done();
+                return true;
+            });
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:") + QString::number(m_port); }
+
+    void addRoutes()
+    {
+        Get("/s", [this](const httplib::Request &req, httplib::Response &res) { searchPage(req, res); });
+        Get(R"(/c\.gif)", [](const httplib::Request &, httplib::Response &res) {
+            const QByteArray gif = TestPages::counterGif();
+            res.set_content(gif.constData(), size_t(gif.size()), "image/gif");
+        });
+        Get("/landing", [](const httplib::Request &req, httplib::Response &res) {
+            sendHtml(res, SearchPage::landingPage(param(parseQuery(req.target, false), "to").value_or(QString())));
+        });
+        Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
+        Get(R"(/ver\.txt)", [this](const httplib::Request &, httplib::Response &res) {
+            QString latest;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                latest = m_latest;
+            }
+            const QByteArray doc = PublisherPages::versionDocument(latest);
+            res.set_content(doc.constData(), size_t(doc.size()), "text/plain; charset=gb18030");
+        });
+        addTestRoutes();
+        // Publisher pages, and a plain 404 page for everything else.
+        Get(".*", [](const httplib::Request &req, httplib::Response &res) {
+            const QString page = PublisherPages::page(QString::fromStdString(req.path));
+            if (page.isEmpty())
+                sendHtml(res, QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>404</title></head>"
+                                             "<body><p>404 not found</p></body></html>\n"), 404);
+            else
+                sendHtml(res, page);
+        });
+    }
+
+    void addTestRoutes()
+    {
+        Get("/test/slow", [this](const httplib::Request &req, httplib::Response &res) {
+            const int ms = std::clamp(intParam(parseQuery(req.target, false), "ms").value_or(1000), 0, kSlowLimitMs);
+            sendInTwoParts(res, TestPages::slowFirstPart(), TestPages::slowLastPart(), ms);
+        });
+        Get("/test/hang", [this](const httplib::Request &, httplib::Response &res) {
+            sendInTwoParts(res, TestPages::slowFirstPart(), QString(), -1);
+        });
+        Get("/test/redirect", [](const httplib::Request &req, httplib::Response &res) {
+            const QString to = param(parseQuery(req.target, false), "to").value_or(QString());
+            bool ok = to.startsWith(QLatin1Char('/')) && !to.startsWith(QLatin1String("//"))
+                      && !to.contains(QLatin1Char('\\'));
+            for (const QChar c : to)
+                ok = ok && c.unicode() >= 0x20 && c.unicode() != 0x7F;
+            if (!ok) {
+                sendHtml(res, QStringLiteral("<p>bad redirect target</p>"), 400);
+                return;
+            }
+            QByteArray location;
+            for (const char ch : to.toUtf8()) {
+                const auto b = quint8(ch);
+                location += (b <= 0x20 || b >= 0x7F) ? QByteArray("%") + QByteArray::number(b, 16).toUpper()
+                                                      : QByteArray(1, ch);
+            }
+            res.set_redirect(location.toStdString(), 302);
+            sendHtml(res, QStringLiteral("<p>moved</p>"), 302);
+        });
+        Get("/test/status", [](const httplib::Request &req, httplib::Response &res) {
+            const auto code = intParam(parseQuery(req.target, false), "code");
+            if (!code) {
+                sendHtml(res, QStringLiteral("<p>code missing</p>"), 400);
+                return;
+            }
+            const int status = finalStatus(*code);
+            res.status = status;
+            if (bodyAllowed(status))
+                sendHtml(res, TestPages::statusPage(status), status);
+        });
+        Get("/test/drop", [](const httplib::Request &, httplib::Response &) { dropConnection(); });
+        Get("/test/setcookie", [](const httplib::Request &req, httplib::Response &res) {
+            const Params params = parseQuery(req.target, false);
+            const QString name = param(params, "name").value_or(QString());
+            const QString value = param(params, "value").value_or(QString());
+            if (!isCookieName(name) || !isCookieValue(value)) {
+                sendHtml(res, QStringLiteral("<p id=\"error\">bad cookie</p>"), 400);
+                return;
+            }
+            res.set_header("Set-Cookie", (name + QLatin1Char('=') + value + QStringLiteral("; Path=/")).toStdString());
+            sendHtml(res, TestPages::cookieSet());
+        });
+        Get("/test/cookies", [](const httplib::Request &req, httplib::Response &res) {
+            QStringList cookies;
+            for (size_t i = 0; i < req.get_header_value_count("Cookie"); ++i)
+                cookies << QString::fromStdString(req.get_header_value("Cookie", i));
+            sendHtml(res, TestPages::cookies(cookies.join(QStringLiteral("; "))));
+        });
+        Get("/test/form", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::form()); });
+        Get("/test/echo", [](const httplib::Request &req, httplib::Response &res) {
+            sendHtml(res, TestPages::echo(parseQuery(req.target, true)));
+        });
+        Get("/test/dialogs", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::dialogs()); });
+        Get("/test/popup", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::popup()); });
+        Get("/test/picture", [this](const httplib::Request &, httplib::Response &res) {
+            sendHtml(res, TestPages::picture(m_port));
+        });
+        Get(R"(/test/picture\.png)", [this](const httplib::Request &, httplib::Response &res) {
+            ++m_pictureFetches;
+            const QByteArray png = TestPages::picturePng();
+            res.set_content(png.constData(), size_t(png.size()), "image/png");
+        });
+        Get("/test/picture-count", [this](const httplib::Request &, httplib::Response &res) {
+            sendText(res, QString::number(m_pictureFetches.load()));
+        });
+        Get("/test/big", [](const httplib::Request &req, httplib::Response &res) {
+            const int rows = std::clamp(intParam(parseQuery(req.target, false), "rows").value_or(100), 0, 100000);
+            sendHtml(res, TestPages::big(rows));
+        });
+    }
+
+    void searchPage(const httplib::Request &req, httplib::Response &res)
+    {
+        // "+" is a plus here: the program writes a blank as %20.
+        const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
+        SearchMode mode;
+        int ms, code;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            mode = m_searchMode;
+            ms = m_searchMs;
+            code = m_searchCode;
+        }
+        const SearchPage page(keyword, SimCatalog::adsFor(keyword), baseUrl());
+        switch (mode) {
+        case SearchMode::Normal:
+            sendHtml(res, page.html(true));
+            break;
+        case SearchMode::NoCounter:
+            sendHtml(res, page.html(false));
+            break;
+        case SearchMode::Slow:
+            sendInTwoParts(res, page.leading(), page.trailing(true), ms);
+            break;
+        case SearchMode::Hang:
+            sendInTwoParts(res, page.leading(), QString(), -1);
+            break;
+        case SearchMode::Status:
+            res.status = code;
+            if (bodyAllowed(code))
+                sendHtml(res, TestPages::statusPage(code), code);
+            break;
+        case SearchMode::Drop:
+            dropConnection();
+            break;
+        }
+    }
+
+    void control(const httplib::Request &req, httplib::Response &res)
+    {
+        const Params params = parseQuery(req.target, false);
+        std::optional<SearchMode> mode;
+        std::optional<QString> latest;
+        int ms = 2000, code = 500;
+        for (const auto &p : params) {
+            if (p.first == QLatin1String("search")) {
+                static const QPair<const char *, SearchMode> kModes[] = {
+                    {"normal", SearchMode::Normal}, {"slow", SearchMode::Slow},     {"hang", SearchMode::Hang},
+                    {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter}};
+                for (const auto &m : kModes) {
+                    if (p.second == QLatin1String(m.first))
+                        mode = m.second;
+                }
+                if (!mode)
+                    return sendText(res, QStringLiteral("unknown search mode: ") + p.second, 400);
+            } else if (p.first == QLatin1String("ms") || p.first == QLatin1String("code")) {
+                bool ok = false;
+                const int value = p.second.toInt(&ok);
+                if (!ok)
+                    return sendText(res, QStringLiteral("not a number: ") + p.first, 400);
+                if (p.first == QLatin1String("ms"))
+                    ms = std::clamp(value, 0, kSlowLimitMs);
+                else
+                    code = finalStatus(value);
+            } else if (p.first == QLatin1String("latest")) {
+                latest = p.second;
+            } else {
+                return sendText(res, QStringLiteral("unknown key: ") + p.first, 400);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (mode) {
+                m_searchMode = *mode;
+                m_searchMs = ms;
+                m_searchCode = code;
+            }
+            if (latest)
+                m_latest = *latest;
+        }
+        sendText(res, QStringLiteral("ok"));
+    }
+
+    mutable std::mutex m_mutex;
+    std::set<Connection *> m_connections;
+    std::atomic<bool> m_stopping{false};
+    SearchMode m_searchMode = SearchMode::Normal;
+    int m_searchMs = 2000;
+    int m_searchCode = 500;
+    QString m_latest = QStringLiteral("V1.3");
+    std::atomic<int> m_pictureFetches{0};
+};
+
+SimServer::SimServer() = default;
+
+SimServer::~SimServer()
+{
+    stop();
+}
+
+bool SimServer::start(quint16 port)
+{
+    if (m_core)
+        return false;
+    auto core = std::make_unique<SimServerCore>();
+    if (port == 0) {
+        const int bound = core->bind_to_any_port("127.0.0.1");
+        if (bound <= 0)
+            return false;
+        core->m_port = quint16(bound);
+    } else {
+        if (!core->bind_to_port("127.0.0.1", port))
+            return false;
+        core->m_port = port;
+    }
+    SimServerCore *server = core.get();
+    core->m_thread = std::thread([server] { server->listen_after_bind(); });
+    // stop() only reaches a server whose accept loop runs, so wait for it (bounded).
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!core->is_running() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_core = std::move(core);
+    if (!m_core->is_running()) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+quint16 SimServer::port() const
+{
+    return m_core ? m_core->m_port : 0;
+}
+
+QString SimServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port());
+}
+
+QString SimServer::endpointsIni() const
+{
+    const QString base = baseUrl();
+    const QPair<const char *, QString> entries[] = {
+        {"SearchSite", base},
+        {"ConsoleSite", base},
+        {"LoginSite", base},
+        {"PromoSiteHost", SimCatalog::promoSiteHost()},
+        {"ClickCounterImage", base + QStringLiteral("/c.gif")},
+        {"ChatServiceSite", base},
+        {"AnalyticsServiceSite", base},
+        {"IpLookupSite", base},
+        {"PublisherSite", base},
+    };
+    QString ini = QStringLiteral("[Endpoints]\r\n");
+    for (const auto &e : entries)
+        ini += QLatin1String(e.first) + QLatin1Char('=') + e.second + QStringLiteral("\r\n");
+    return ini;
+}
+
+void SimServer::stop()
+{
+    if (!m_core)
+        return;
+    m_core->shutDownConnections();
+    m_core->stop();
+    if (m_core->m_thread.joinable())
+        m_core->m_thread.join();
+    m_core.reset();
+}
