@@ -11,6 +11,8 @@ struct CommandSpec {
 
 const CommandSpec kCommands[] = {
     {"markup", 1, false, false},
+    {"parse", 1, true, false},
+    {"rank", 1, true, true},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -97,11 +99,17 @@ QString CommandLine::usage()
         "  vantrel [--config FILE]            start the program\n"
         "  vantrel markup [--config FILE] URL\n"
         "        load URL headless and print its body HTML in the legacy markup\n"
+        "  vantrel parse [--config FILE] --address ADDR URL\n"
+        "        load a results page headless and print its result line\n"
+        "  vantrel rank [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE\n"
+        "        check the ranking of every keyword of the file headless; region\n"
+        "        \"当前\" (default) uses the public search, another region the\n"
+        "        console preview of the signed-in profile beside the settings file\n"
         "  vantrel --help | --version\n"
         "\n"
         "Options:\n"
         "  --config FILE   settings file (default: Config.ini beside the program);\n"
         "                  the browser data lives in a folder beside it\n"
         "\n"
-        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time.\n");
+        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time, 4 not signed in.\n");
 }

@@ -8,11 +8,13 @@
 //
 //   vantrel [--config FILE]
 //   vantrel markup [--config FILE] URL
+//   vantrel parse  [--config FILE] --address ADDR URL
+//   vantrel rank   [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE
 struct CommandLine {
     enum class Action { Gui, Help, Version, Command, Error };
 
     Action action = Action::Gui;
-    QString command;      // "markup"
+    QString command;      // "markup", "parse", "rank"
     QString configFile;   // empty: Config.ini beside the program
     QString address;
     QString region;

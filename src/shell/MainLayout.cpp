@@ -13,9 +13,9 @@ void setSize(int &target, int value)
         target = value;
 }
 
-TwipRect &barOf(MainLayout &layout, SplitterBar bar)
+TwipRect &barOf(MainLayout &layout, Splitter bar)
 {
-    return bar == SplitterBar::Upper ? layout.Picture1 : layout.Picture4;
+    return bar == Splitter::Upper ? layout.Picture1 : layout.Picture4;
 }
 
 } // namespace
@@ -106,17 +106,17 @@ WindowResize LayoutMainWindow(MainLayout &l, int W, int H, int minHeight)
     return resize;
 }
 
-void DragSplitter(MainLayout &layout, SplitterBar bar, int pointerY, int grabY)
+void DragSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY)
 {
     if (pointerY == grabY)
         return;
     TwipRect &b = barOf(layout, bar);
     b.left = 60;
     b.top += pointerY;
-    b.width = bar == SplitterBar::Upper ? layout.WebBrowser2.width : layout.WebBrowser1.width;
+    b.width = bar == Splitter::Upper ? layout.WebBrowser2.width : layout.WebBrowser1.width;
 }
 
-void DropSplitter(MainLayout &layout, SplitterBar bar, int pointerY, int grabY)
+void DropSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY)
 {
     TwipRect &b = barOf(layout, bar);
     if (pointerY != grabY) {
@@ -130,6 +130,6 @@ void DropSplitter(MainLayout &layout, SplitterBar bar, int pointerY, int grabY)
         b.top = 900;
     else if (b.top > R - 700)
         b.top = R - 700;
-    if (bar == SplitterBar::Upper)
+    if (bar == Splitter::Upper)
         setSize(layout.WebBrowser2.height, b.top - layout.WebBrowser2.top);
 }

@@ -42,7 +42,7 @@ struct MainLayout {
     int optionRowTop = 7200;
     int buttonRow1Top = 7530;
     int buttonRow2Top = 7890;
-    int Command10Height = 285;
+    int Command10Height = 300;
 
     // SSTab2, tab "调价操作"
     TwipRect WebBrowser2{60, 360, 15255, 2790};
@@ -94,12 +94,12 @@ struct WindowResize {
 WindowResize LayoutMainWindow(MainLayout &layout, int W, int H,
                               int minHeight = MainLayout::MinWindowHeight);
 
-enum class SplitterBar { Upper, Lower };
+enum class Splitter { Upper, Lower };
 
 // Releases a dragged bar: `pointerY` is the pointer's position inside the bar,
 // `grabY` the remembered one. Clamps the bar into the tab and, for the upper
 // bar, lets the top pane end at it. The caller runs LayoutMainWindow afterwards.
-void DropSplitter(MainLayout &layout, SplitterBar bar, int pointerY, int grabY);
+void DropSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY);
 
 // Moves a bar while it is dragged with the left button held.
-void DragSplitter(MainLayout &layout, SplitterBar bar, int pointerY, int grabY);
+void DragSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY);

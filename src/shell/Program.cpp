@@ -4,12 +4,15 @@
 #include "AppVersion.h"
 #include "Endpoints.h"
 #include "MarkupCommand.h"
+#include "ranking/RankingCommands.h"
 #include "Settings.h"
+#include "frmIndex.h"
+#include "frmMain.h"
 #include "common/browser/WebEngineSetup.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -18,14 +21,23 @@ int RunProgram(int argc, char **argv)
     WebEngineSetup::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
+    app.setQuitOnLastWindowClosed(false);
     AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-    LoadSettings();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel") + AppVersion);
-    window.setCentralWidget(new QLabel(QStringLiteral("Vantrel") + AppVersion, &window));
-    window.showMaximized();
-    return app.exec();
+    // The splash window comes first; once the publisher's version document is
+    // read it asks for the main window, which ends the program when it closes.
+    auto *splash = new frmIndex;
+    std::unique_ptr<frmMain> main;
+    QObject::connect(splash, &frmIndex::mainWindowWanted, splash, [&main, splash] {
+        main = std::make_unique<frmMain>(splash);
+        main->initialize();
+        main->maximize();
+    });
+    splash->show();
+    const int status = app.exec();
+    main.reset();
+    delete splash;
+    return status;
 }
 
 int RunCommand(const CommandLine &line, int argc, char **argv)
@@ -33,6 +45,10 @@ int RunCommand(const CommandLine &line, int argc, char **argv)
     WebEngineSetup::prepareProcess();
     if (line.command == QLatin1String("markup"))
         return RunMarkupCommand(line, argc, argv);
+    if (line.command == QLatin1String("parse"))
+        return RunParseCommand(line, argc, argv);
+    if (line.command == QLatin1String("rank"))
+        return RunRankCommand(line, argc, argv);
     std::fprintf(stderr, "vantrel: %s is not available\n", line.command.toUtf8().constData());
     return 2;
 }

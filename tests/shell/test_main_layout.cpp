@@ -111,7 +111,7 @@ TEST(DropSplitter, ClampsIntoTheTab)
         LayoutMainWindow(l, 19200, 14605);   // tab height 12775
         ASSERT_EQ(l.SSTab2.height, 12775);
         l.Picture1.top = c.barTop;
-        DropSplitter(l, SplitterBar::Upper, c.pointerY, 0);
+        DropSplitter(l, Splitter::Upper, c.pointerY, 0);
         EXPECT_EQ(l.Picture1.top, c.expectTop) << c.name;
         EXPECT_EQ(l.Picture1.height, 15) << c.name;
         EXPECT_EQ(l.WebBrowser2.height, std::max(c.expectTop - 360, 0)) << c.name;
@@ -122,7 +122,7 @@ TEST(DropSplitter, UpperBarLetsTheTopPaneEndAtIt)
 {
     MainLayout l;
     LayoutMainWindow(l, 19200, 14605);
-    DropSplitter(l, SplitterBar::Upper, 600, 10);
+    DropSplitter(l, Splitter::Upper, 600, 10);
     EXPECT_EQ(l.Picture1.top, 3720);
     EXPECT_EQ(l.WebBrowser2.height, 3720 - 360);
     LayoutMainWindow(l, 19200, 14605);
@@ -130,7 +130,7 @@ TEST(DropSplitter, UpperBarLetsTheTopPaneEndAtIt)
     EXPECT_EQ(l.WebBrowser1.height, 6330 - 3735);
 
     // The same pointer position as at the press: the bar stays where it is.
-    DropSplitter(l, SplitterBar::Lower, 7, 7);
+    DropSplitter(l, Splitter::Lower, 7, 7);
     EXPECT_EQ(l.Picture4.top, 6330);
     EXPECT_EQ(l.Picture4.height, 45);
 }
@@ -139,7 +139,7 @@ TEST(DropSplitter, BarsDraggedPastEachOther)
 {
     MainLayout l;
     LayoutMainWindow(l, 19200, 14605);
-    DropSplitter(l, SplitterBar::Upper, 8000 - 3120, 0);   // upper bar below the lower one
+    DropSplitter(l, Splitter::Upper, 8000 - 3120, 0);   // upper bar below the lower one
     LayoutMainWindow(l, 19200, 14605);
     EXPECT_EQ(l.Picture1.top, 8000);
     EXPECT_EQ(l.WebBrowser1.top, 8015);
@@ -148,7 +148,7 @@ TEST(DropSplitter, BarsDraggedPastEachOther)
     EXPECT_GT(l.WebBrowser6.height, 0);
 
     // A top pane pushed under the floor comes back to it.
-    DropSplitter(l, SplitterBar::Upper, 900 - 8000, 0);
+    DropSplitter(l, Splitter::Upper, 900 - 8000, 0);
     LayoutMainWindow(l, 19200, 14605);
     EXPECT_EQ(l.WebBrowser2.height, 540);
 }
@@ -157,9 +157,9 @@ TEST(DragSplitter, FollowsThePointerOnlyWhenItMoved)
 {
     MainLayout l;
     LayoutMainWindow(l, 19200, 14605);
-    DragSplitter(l, SplitterBar::Lower, 20, 20);
+    DragSplitter(l, Splitter::Lower, 20, 20);
     EXPECT_EQ(l.Picture4.top, 6330);
-    DragSplitter(l, SplitterBar::Lower, 30, 20);
+    DragSplitter(l, Splitter::Lower, 30, 20);
     EXPECT_EQ(l.Picture4.top, 6360);
     EXPECT_EQ(l.Picture4.width, l.WebBrowser1.width);
     EXPECT_EQ(l.Picture4.left, 60);

@@ -1,0 +1,776 @@
+#include "RankingPanel.h"
+
+#include "KeywordFile.h"
+#include "ResultCategories.h"
+#include "frmAddKey.h"
+#include "frmResult.h"
+#include "common/TextHelpers.h"
+#include "common/WaitPumping.h"
+#include "shell/Dialogs.h"
+#include "shell/MainLayout.h"
+#include "shell/Settings.h"
+#include "shell/frmMain.h"
+#include "widgets/Twips.h"
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <typename W>
+W *place(QWidget *page, const char *name, int left, int top, int width, int height)
+{
+    auto *w = new W(page);
+    w->setObjectName(QLatin1String(name));
+    if (width > 0)
+        w->setGeometry(twipsRect(left, top, width, height));
+    else
+        w->move(twipsToPixels(left), twipsToPixels(top));
+    return w;
+}
+
+QPushButton *button(QWidget *page, const char *name, const QString &caption, int left, int top,
+                    int width, int height = 300)
+{
+    auto *b = place<QPushButton>(page, name, left, top, width, height);
+    b->setText(caption);
+    return b;
+}
+
+QLabel *label(QWidget *page, const char *name, const QString &caption, int left, int top)
+{
+    auto *l = place<QLabel>(page, name, left, top, 0, 0);
+    l->setText(caption);
+    l->adjustSize();
+    return l;
+}
+
+QCheckBox *check(QWidget *page, const char *name, const QString &caption, int left, int top,
+                 int width, const QString &tip = QString())
+{
+    auto *c = place<QCheckBox>(page, name, left, top, width, 225);
+    c->setText(caption);
+    c->setToolTip(tip);
+    return c;
+}
+
+// "↑" selects the entry above, "↓" the one below; nothing wraps around.
+void step(QComboBox *box, int delta)
+{
+    const int target = box->currentIndex() + delta;
+    if (box->count() > 0 && target >= 0 && target < box->count())
+        box->setCurrentIndex(target);
+}
+
+QColor bgr(quint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+// The keyword and result list numbers of the filter views 1 to 6.
+struct ViewLists {
+    int keywords;
+    int results;
+};
+constexpr ViewLists kViewLists[7] = {{3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {16, 17}, {18, 19}};
+
+int selectedRow(const QListWidget *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void unselect(QListWidget *list)
+{
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList all;
+    all.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        all << list->item(i)->text();
+    return all;
+}
+
+// Every copied line ends in CR LF, the last one too.
+QString lineCopyText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+// Keyword TAB result per line; keywords without a result entry are left out.
+QString pairCopyText(const QStringList &keywords, const QStringList &results)
+{
+    QString text;
+    for (qsizetype i = 0; i < results.size(); ++i)
+        text += keywords.value(i) + QLatin1Char('\t') + results[i] + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+RankingPanel::RankingPanel(QWidget *page)
+    : QObject(page)
+    , m_page(page)
+{
+    setObjectName(QStringLiteral("RankingPanel"));
+    const QString regionTip = QStringLiteral("根据此地域查询排名");
+    const char *optionNames[2] = {"Option3(0)", "Option3(1)"};
+    const char *comboNames[2] = {"Combo1(0)", "Combo1(1)"};
+    for (int i = 0; i < 2; ++i) {
+        const int top = i == 0 ? 480 : 840;
+        Option3[i] = place<QRadioButton>(page, optionNames[i], 30, top + 30, 855, 225);
+        Option3[i]->setText(QStringLiteral("地域："));
+        Option3[i]->setToolTip(regionTip);
+        Combo1[i] = place<QComboBox>(page, comboNames[i], 840, top, 885, 300);
+        Combo1[i]->addItems(RegionNames());
+        Combo1[i]->setMaxVisibleItems(20);
+    }
+    // The region options and the filter options are two separate choices on one page.
+    auto *regionGroup = new QButtonGroup(this);
+    regionGroup->addButton(Option3[0]);
+    regionGroup->addButton(Option3[1]);
+    Option3[0]->setChecked(true);
+
+    Command1 = button(page, "Command1", QStringLiteral("↑"), 1740, 480, 225, 285);
+    Command7 = button(page, "Command7", QStringLiteral("↓"), 2010, 480, 225, 285);
+    Command23 = button(page, "Command23", QStringLiteral("↑"), 1740, 840, 225, 285);
+    Command24 = button(page, "Command24", QStringLiteral("↓"), 2010, 840, 225, 285);
+    connect(Command1, &QPushButton::clicked, this, [this] { step(Combo1[0], -1); });
+    connect(Command7, &QPushButton::clicked, this, [this] { step(Combo1[0], +1); });
+    connect(Command23, &QPushButton::clicked, this, [this] { step(Combo1[1], -1); });
+    connect(Command24, &QPushButton::clicked, this, [this] { step(Combo1[1], +1); });
+
+    // The hidden row templates carry the region names the run reads.
+    Label14_0 = label(page, "Label14(0)", QStringLiteral("常用"), 1890, 540);
+    Label2_0 = label(page, "Label2(0)", QStringLiteral("常用"), 1890, 900);
+    for (QLabel *templ : {Label14_0, Label2_0}) {
+        templ->hide();
+        templ->setToolTip(QStringLiteral("右击设置常用地域及网址"));
+    }
+    connect(Combo1[0], &QComboBox::currentTextChanged, Label14_0, [this](const QString &text) {
+        Label14_0->setText(text);
+        Label14_0->adjustSize();
+    });
+    connect(Combo1[1], &QComboBox::currentTextChanged, Label2_0, [this](const QString &text) {
+        Label2_0->setText(text);
+        Label2_0->adjustSize();
+    });
+
+    Label1 = label(page, "Label1", QStringLiteral("网址："), 60, 1260);
+    Combo2 = place<QComboBox>(page, "Combo2", 600, 1200, 1785, 300);
+    Command8 = button(page, "Command8", QStringLiteral("↑"), 2400, 1200, 225, 285);
+    Command9 = button(page, "Command9", QStringLiteral("↓"), 2670, 1200, 225, 285);
+    connect(Command8, &QPushButton::clicked, this, [this] { step(Combo2, -1); });
+    connect(Command9, &QPushButton::clicked, this, [this] { step(Combo2, +1); });
+    Check5 = check(page, "Check5", QStringLiteral("自定义"), 2940, 1230, 855);
+    Text2 = place<QLineEdit>(page, "Text2", 3810, 1200, 1725, 270);
+    Text2->setText(QStringLiteral("www."));
+    Text2->setToolTip(QStringLiteral("填写显示网址的公共部分(不区分字母大小写)"));
+    connect(Check5, &QCheckBox::toggled, this, &RankingPanel::onDisplayAddressSwitch);
+    Check5->setChecked(true);
+    onDisplayAddressSwitch();
+
+    Label6 = label(page, "Label6", QStringLiteral("双击关键词："), 60, 1560);
+    const QString lookupTip = QStringLiteral("双击关键词查看");
+    Check1 = check(page, "Check1", QStringLiteral("价格"), 1140, 1530, 675, lookupTip);
+    Check2 = check(page, "Check2", QStringLiteral("实况1"), 1815, 1530, 765, lookupTip);
+    Check4 = check(page, "Check4", QStringLiteral("刷新1"), 2580, 1530, 765, QStringLiteral("实况窗口(上)自动刷新"));
+    Check7 = check(page, "Check7", QStringLiteral("实况2"), 3345, 1530, 765, lookupTip);
+    Check8 = check(page, "Check8", QStringLiteral("刷新2"), 4110, 1530, 765, QStringLiteral("实况窗口(下)自动刷新"));
+    Check9 = check(page, "Check9", QStringLiteral("复制"), 4860, 1530, 675);
+
+    Label3 = label(page, "Label3", QStringLiteral("共有关键词"), 60, 1830);
+    Label12 = label(page, "Label12", QString(), 1020, 1830);
+    Label13 = label(page, "Label13", QString(), 1740, 1830);
+    Label12->setStyleSheet(QStringLiteral("color: %1").arg(bgr(0x000000C0).name()));
+    Label13->setStyleSheet(QStringLiteral("color: %1").arg(bgr(0x00C00000).name()));
+
+    const QString listTip = QStringLiteral("双击查看价格或实况");
+    List1 = place<QListWidget>(page, "List1", 60, 2040, 2145, 4740);
+    List2 = place<QListWidget>(page, "List2", 2220, 2040, 3315, 4740);
+    List1->addItem(QStringLiteral("待查询的关键词"));
+    List2->addItem(QStringLiteral("排名结果显示"));
+    for (QListWidget *list : {List1, List2}) {
+        list->setToolTip(listTip);
+        list->setUniformItemSizes(true);
+    }
+
+    const struct {
+        int index;
+        const char *caption;
+        int left, width;
+    } filters[] = {{0, "全部", 0, 675},        {1, "推广", 673, 675},        {2, "链接", 1346, 675},
+                   {5, "右(有推广)", 2019, 1230}, {6, "右(有链接)", 3247, 1215}, {3, "右侧", 4460, 675},
+                   {4, "无", 5130, 435}};
+    for (const auto &f : filters) {
+        const QByteArray name = "Option1(" + QByteArray::number(f.index) + ")";
+        Option1[f.index] = place<QRadioButton>(page, name.constData(), f.left, 7200, f.width, 225);
+        Option1[f.index]->setText(QString::fromUtf8(f.caption));
+        Option1[f.index]->setEnabled(false);
+    }
+    auto *filterGroup = new QButtonGroup(this);
+    for (QRadioButton *option : Option1)
+        filterGroup->addButton(option);
+    Option1[0]->setChecked(true);
+
+    Command3 = button(page, "Command3", QStringLiteral("导入(*.txt)"), 120, 7530, 1215);
+    Command4 = button(page, "Command4", QStringLiteral("添加"), 1755, 7530, 615);
+    Command6 = button(page, "Command6", QStringLiteral("删除"), 2790, 7530, 615);
+    Command2 = button(page, "Command2", QStringLiteral("清空"), 3825, 7530, 615);
+    Command15 = button(page, "Command15", QStringLiteral("统计"), 4860, 7530, 615);
+    Command15->setEnabled(false);
+    Command10 = button(page, "Command10", QStringLiteral("查询排名"), 120, 7890, 885);
+    Command11 = button(page, "Command11", QStringLiteral("暂停"), 1080, 7890, 615);
+    Command11->setEnabled(false);
+    Command12 = button(page, "Command12", QStringLiteral("复制关键词"), 1785, 7890, 1065);
+    Command13 = button(page, "Command13", QStringLiteral("复制排名"), 2925, 7890, 885);
+    Command14 = button(page, "Command14", QStringLiteral("复制关键词+排名"), 3900, 7890, 1575);
+    for (QPushButton *copy : {Command12, Command13, Command14})
+        copy->setEnabled(false);
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, &RankingPanel::onList1Selection);
+    connect(List2, &QListWidget::itemSelectionChanged, this, &RankingPanel::onList2Selection);
+    for (int k = 0; k < 7; ++k)
+        connect(Option1[k], &QRadioButton::clicked, this, [this, k] { ShowFilter(k); });
+    connect(Command3, &QPushButton::clicked, this, &RankingPanel::onImport);
+    connect(Command4, &QPushButton::clicked, this, &RankingPanel::onAdd);
+    connect(Command6, &QPushButton::clicked, this, &RankingPanel::onDelete);
+    connect(Command2, &QPushButton::clicked, this, &RankingPanel::onClear);
+    connect(Command15, &QPushButton::clicked, this, &RankingPanel::onStatistics);
+    connect(Command12, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Keywords); });
+    connect(Command13, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Results); });
+    connect(Command14, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Both); });
+}
+
+void RankingPanel::applyLayout(const MainLayout &layout)
+{
+    List1->setGeometry(twipsRect(layout.List1.left, layout.List1.top, layout.List1.width, layout.List1.height));
+    List2->setGeometry(twipsRect(layout.List2.left, layout.List2.top, layout.List2.width, layout.List2.height));
+    for (QRadioButton *option : Option1)
+        option->move(option->x(), twipsToPixels(layout.optionRowTop));
+    for (QPushButton *b : {Command3, Command4, Command6, Command2, Command15})
+        b->move(b->x(), twipsToPixels(layout.buttonRow1Top));
+    for (QPushButton *b : {Command10, Command11, Command12, Command13, Command14})
+        b->move(b->x(), twipsToPixels(layout.buttonRow2Top));
+}
+
+void RankingPanel::clearCounters()
+{
+    Label12->clear();
+    Label13->clear();
+}
+
+void RankingPanel::onDisplayAddressSwitch()
+{
+    const bool custom = Check5->isChecked();
+    Text2->setEnabled(custom);
+    Combo2->setEnabled(!custom);
+    Command8->setEnabled(!custom);
+    Command9->setEnabled(!custom);
+}
+
+void RankingPanel::applySettings(const Settings &settings)
+{
+    // Remove the favourite labels of the last application; the templates stay.
+    qDeleteAll(Label14);
+    qDeleteAll(Label2);
+    Label14.clear();
+    Label2.clear();
+    Combo2->clear();
+
+    Check1->setChecked(Settings::flag(settings.Price));
+    Check2->setChecked(Settings::flag(settings.Shi1));
+    Check7->setChecked(Settings::flag(settings.Shi2));
+    Check5->setChecked(Settings::flag(settings.chkUrl));
+    Text2->setText(settings.strUrl);
+
+    auto rowOf = [](const FavouriteGroup &group) {
+        QStringList areas;
+        for (int n = 1; n <= group.Num; ++n)
+            areas << group.Area[n];
+        return areas;
+    };
+    m_upperFavourites = settings.Upper.Num;
+    rebuildFavouriteRow(Label14_0, Label14, rowOf(settings.Upper));
+    for (int n = 1; n <= settings.Upper.Num; ++n)
+        Combo2->addItem(settings.Upper.SiteWeb[n]);
+    if (settings.Upper.Num > 0)
+        Combo2->setCurrentIndex(0);
+    rebuildFavouriteRow(Label2_0, Label2, rowOf(settings.Lower));
+    for (int n = 1; n <= settings.Lower.Num; ++n)
+        Combo2->addItem(settings.Lower.SiteWeb[n]);
+    if (settings.Lower.Num > 0)
+        Combo2->setCurrentIndex(0);
+}
+
+void RankingPanel::rebuildFavouriteRow(QLabel *templ, QList<QLabel *> &row, const QStringList &areas)
+{
+    int left = pixelsToTwips(templ->x()) + pixelsToTwips(templ->width());
+    for (int i = 0; i < areas.size(); ++i) {
+        auto *favourite = new QLabel(areas[i], m_page);
+        const QByteArray name = templ->objectName().section(QLatin1Char('('), 0, 0).toLatin1() + "("
+                                + QByteArray::number(i + 1) + ")";
+        favourite->setObjectName(QString::fromLatin1(name));
+        left += 30;
+        favourite->setGeometry(twipsToPixels(left), templ->y(), twipsToPixels(400), templ->height());
+        left += 400;
+        favourite->setToolTip(templ->toolTip());
+        favourite->setForegroundRole(QPalette::Highlight);
+        favourite->setCursor(Qt::PointingHandCursor);
+        favourite->installEventFilter(this);
+        favourite->show();
+        row << favourite;
+    }
+}
+
+bool RankingPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (label && (Label14.contains(label) || Label2.contains(label))) {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            emit settingsRequested();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            onFavouriteClicked(label);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RankingPanel::onFavouriteClicked(QLabel *label)
+{
+    const bool upper = Label14.contains(label);
+    const int i = int(upper ? Label14.indexOf(label) : Label2.indexOf(label)) + 1;
+    QComboBox *region = Combo1[upper ? 0 : 1];
+    const int match = region->findText(label->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (match >= 0)
+        region->setCurrentIndex(match);
+    const int address = upper ? i - 1 : m_upperFavourites + i - 1;
+    if (address < Combo2->count())
+        Combo2->setCurrentIndex(address);
+}
+
+// --- Lists -------------------------------------------------------------------
+
+const QStringList &RankingPanel::list(int n) const
+{
+    static const QStringList none;
+    const bool hidden = (n >= 3 && n <= 12) || (n >= 16 && n <= 19);
+    return hidden ? m_lists[n] : none;
+}
+
+void RankingPanel::ClearRankingLists()
+{
+    List1->clear();
+    List2->clear();
+    for (QStringList &hidden : m_lists)
+        hidden.clear();
+}
+
+void RankingPanel::AppendKeyword(const QString &text)
+{
+    List1->addItem(text);
+    m_lists[3] << text;
+}
+
+void RankingPanel::AppendKeywords(const QStringList &texts)
+{
+    // One insertion for the whole batch: item by item is slow on long lists.
+    List1->addItems(texts);
+    m_lists[3] << texts;
+}
+
+void RankingPanel::RefreshCounters()
+{
+    Label12->setText(QString::number(List1->count()) + QStringLiteral("个"));
+    Label12->adjustSize();
+    const int row = selectedRow(List1);
+    Label13->setText(row >= 0 ? QStringLiteral("当前第") + QString::number(row + 1) + QStringLiteral("个") : QString());
+    Label13->adjustSize();
+}
+
+void RankingPanel::RefreshCopyButtons()
+{
+    const bool keywords = List1->count() > 0;
+    const bool results = List2->count() > 0;
+    Command12->setEnabled(keywords);
+    Command13->setEnabled(results);
+    Command14->setEnabled(keywords && results);
+}
+
+void RankingPanel::ShowMasterLists()
+{
+    m_view = 0;
+    List1->clear();
+    List2->clear();
+    const QStringList &keywords = m_lists[3];
+    QStringList results = m_lists[4].mid(0, keywords.size());
+    while (results.size() < keywords.size())
+        results << QString();
+    List1->addItems(keywords);
+    List2->addItems(results);
+    setViewCommandsEnabled(true);
+    RefreshCopyButtons();
+    unselect(List1);
+    unselect(List2);
+    RefreshCounters();
+}
+
+void RankingPanel::setViewCommandsEnabled(bool enabled)
+{
+    for (QPushButton *b : {Command10, Command3, Command4, Command6, Command2, Command15})
+        b->setEnabled(enabled);
+}
+
+void RankingPanel::AddKeywordLines(const QString &text, bool clearFirst)
+{
+    if (TrimSpaces(text).isEmpty())
+        return;
+    // A category on show would take the keywords into the wrong view.
+    if (m_view != 0)
+        ShowMasterLists();
+    if (clearFirst)
+        ClearRankingLists();
+    // The box gives LF line ends, pasted text may bring CR LF.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
+    QStringList keywords;
+    for (const QString &piece : text.split(lineEnd)) {
+        const QString keyword = TrimSpaces(piece);
+        if (!keyword.isEmpty())
+            keywords << keyword;
+    }
+    AppendKeywords(keywords);
+    RefreshCounters();
+    RefreshCopyButtons();
+}
+
+void RankingPanel::onList1Selection()
+{
+    if (m_coupling)
+        return;
+    m_coupling = true;
+    const int row = selectedRow(List1);
+    if (row >= 0 && row < List2->count() && selectedRow(List2) != row)
+        List2->setCurrentRow(row);
+    m_coupling = false;
+    RefreshCounters();
+}
+
+void RankingPanel::onList2Selection()
+{
+    if (m_coupling || List2->count() == 0)
+        return;
+    m_coupling = true;
+    const int row = selectedRow(List2);
+    if (row >= 0 && row < List1->count() && selectedRow(List1) != row)
+        List1->setCurrentRow(row);
+    m_coupling = false;
+    RefreshCounters();
+}
+
+int RankingPanel::selectedKeyword() const
+{
+    return selectedRow(List1);
+}
+
+// --- Commands ------------------------------------------------------------------
+
+void RankingPanel::onImport()
+{
+    const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
+    if (path.isEmpty()) {
+        Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
+        return;
+    }
+    const KeywordFileRead read = ReadKeywordFile(path);
+    if (!read.ok) {
+        Dialogs::message(dialogParent(),
+                         QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
+                             + read.error,
+                         QMessageBox::Warning);
+        return;
+    }
+    ClearRankingLists();
+    AppendKeywords(read.keywords);
+    RefreshCounters();
+    RefreshCopyButtons();
+}
+
+void RankingPanel::onAdd()
+{
+    ShowMasterLists();
+    if (m_addKey && m_addKey->isVisible()) {
+        m_addKey->raise();
+        m_addKey->activateWindow();
+        return;
+    }
+    m_addKey = new frmAddKey(m_page->window());
+    connect(m_addKey, &frmAddKey::keywordsEntered, this, &RankingPanel::AddKeywordLines);
+    m_addKey->show();
+}
+
+void RankingPanel::onDelete()
+{
+    if (selectedRow(List1) < 0)
+        return;
+    if (Dialogs::message(dialogParent(), QStringLiteral("您确定要删除选中的关键词？"), QMessageBox::NoIcon,
+                         QMessageBox::Yes | QMessageBox::No, QStringLiteral("删除关键词"))
+        != QMessageBox::Yes)
+        return;
+    // The selection may have moved while the question was up.
+    const int s = selectedRow(List1);
+    if (s < 0)
+        return;
+    delete List1->takeItem(s);
+    if (s < m_lists[3].size())
+        m_lists[3].removeAt(s);
+    if (s < List2->count()) {
+        delete List2->takeItem(s);
+        if (s < m_lists[4].size())
+            m_lists[4].removeAt(s);
+    }
+    unselect(List1);
+    unselect(List2);
+    RefreshCounters();
+    RefreshCopyButtons();
+}
+
+void RankingPanel::onClear()
+{
+    if (Dialogs::message(dialogParent(), QStringLiteral("您确定要清空列表中的信息？"), QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No, QStringLiteral("清空列表"))
+        != QMessageBox::Yes)
+        return;
+    ClearRankingLists();
+    RefreshCounters();
+    RefreshCopyButtons();
+}
+
+void RankingPanel::copyLists(CopyKind kind)
+{
+    // Waits below let other handlers change the lists: the copy works on the
+    // lists as they were when it started, and one copy runs at a time.
+    if (m_copying)
+        return;
+    const QStringList keywords = texts(List1);
+    const QStringList results = texts(List2);
+    const bool nothing = kind == CopyKind::Keywords ? keywords.isEmpty()
+                         : kind == CopyKind::Results ? results.isEmpty()
+                                                     : keywords.isEmpty() || results.isEmpty();
+    if (nothing)
+        return;
+    m_copying = true;
+    QPointer<RankingPanel> alive = this;
+
+    QListWidget *walked = kind == CopyKind::Results ? List2 : List1;
+    const qsizetype entries = kind == CopyKind::Keywords ? keywords.size() : results.size();
+    for (qsizetype i = 0; i < entries; ++i) {
+        WaitPumping(1);
+        if (!alive)
+            return;
+        if (i < walked->count())
+            walked->setCurrentRow(int(i));
+    }
+
+    QString text;
+    QString done;
+    switch (kind) {
+    case CopyKind::Keywords:
+        text = lineCopyText(keywords);
+        done = QStringLiteral("复制关键词成功");
+        break;
+    case CopyKind::Results:
+        text = lineCopyText(results);
+        done = QStringLiteral("复制排名成功");
+        break;
+    case CopyKind::Both:
+        text = pairCopyText(keywords, results);
+        done = QStringLiteral("复制关键词及排名成功");
+        break;
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    m_copying = false;
+    if (frmMain *main = mainWindow())
+        main->LogOutput(done);
+}
+
+// --- Views, categories, statistics ---------------------------------------------
+
+void RankingPanel::ClassifyResult(int i)
+{
+    if (i < 0 || i >= keywordCount())
+        return;
+    const QString k = keyword(i);
+    const QString r = m_view == 0 ? (i < List2->count() ? List2->item(i)->text() : QString())
+                                  : m_lists[4].value(i);
+    for (ResultView view : ClassifyResultLine(r)) {
+        m_lists[kViewLists[view].keywords] << k;
+        m_lists[kViewLists[view].results] << r;
+    }
+}
+
+void RankingPanel::ShowFilter(int index)
+{
+    if (index < 0 || index > 6)
+        return;
+    if (index == ViewAll) {
+        ShowMasterLists();
+        return;
+    }
+    m_view = index;
+    List1->clear();
+    List2->clear();
+    List1->addItems(m_lists[kViewLists[index].keywords]);
+    List2->addItems(m_lists[kViewLists[index].results]);
+    setViewCommandsEnabled(false);
+    RefreshCopyButtons();
+    unselect(List1);
+    unselect(List2);
+    RefreshCounters();
+}
+
+QString RankingPanel::BuildStatistics() const
+{
+    qsizetype right = 0;
+    for (int i = 0; i < List2->count(); ++i) {
+        if (IsRightSideResult(List2->item(i)->text()))
+            ++right;
+    }
+    return BuildStatisticsText(List1->count(), m_lists[5].size(), m_lists[7].size(), right, m_lists[11].size());
+}
+
+// --- What the batch run uses -----------------------------------------------------
+
+QString RankingPanel::keyword(int i) const
+{
+    if (m_view != 0)
+        return m_lists[3].value(i);
+    return i >= 0 && i < List1->count() ? List1->item(i)->text() : QString();
+}
+
+int RankingPanel::keywordCount() const
+{
+    return m_view != 0 ? int(m_lists[3].size()) : List1->count();
+}
+
+void RankingPanel::clearResults()
+{
+    List2->clear();
+    for (int n = 4; n < 20; ++n)
+        m_lists[n].clear();
+}
+
+void RankingPanel::appendResult(const QString &line)
+{
+    m_lists[4] << line;
+    if (m_view != 0)
+        return;
+    // List2 may already be padded up to List1's length.
+    const int i = int(m_lists[4].size()) - 1;
+    if (i < List2->count())
+        List2->item(i)->setText(line);
+    else
+        List2->addItem(line);
+}
+
+void RankingPanel::setResult(int i, const QString &line)
+{
+    if (i < 0)
+        return;
+    if (i < m_lists[4].size())
+        m_lists[4][i] = line;
+    if (m_view == 0 && i < List2->count())
+        List2->item(i)->setText(line);
+}
+
+void RankingPanel::setListCommandsEnabled(bool enabled)
+{
+    for (QPushButton *b : {Command3, Command4, Command6, Command2})
+        b->setEnabled(enabled);
+}
+
+void RankingPanel::enableFilters()
+{
+    for (QRadioButton *option : Option1)
+        option->setEnabled(true);
+}
+
+QString RankingPanel::runRegion() const
+{
+    return (Option3[1]->isChecked() ? Label2_0 : Label14_0)->text();
+}
+
+QString RankingPanel::displayAddress() const
+{
+    return (Check5->isChecked() ? Text2->text() : Combo2->currentText()).trimmed();
+}
+
+frmResult *RankingPanel::ensureResultWindow()
+{
+    if (!m_result) {
+        m_result = new frmResult(m_page->window());
+        connect(m_result, &frmResult::released, this, &RankingPanel::statisticsMarkCleared);
+    }
+    return m_result;
+}
+
+void RankingPanel::showStatistics(const QString &text)
+{
+    ensureResultWindow()->setText(text);
+    m_result->open();
+}
+
+void RankingPanel::openStatisticsWindow()
+{
+    ensureResultWindow()->open();
+}
+
+void RankingPanel::onStatistics()
+{
+    openStatisticsWindow();
+    emit statisticsMarkCleared();
+}
+
+frmResult *RankingPanel::resultWindow() const
+{
+    return m_result;
+}
+
+frmAddKey *RankingPanel::addKeyWindow() const
+{
+    return m_addKey;
+}
+
+frmMain *RankingPanel::mainWindow() const
+{
+    return qobject_cast<frmMain *>(m_page->window());
+}
+
+QWidget *RankingPanel::dialogParent() const
+{
+    return m_page->window();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The add dialog of the ranking list: one keyword per line, optionally
+// replacing the list. It is not modal; "确 定" hands the text over and closes.
+class frmAddKey : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAddKey(QWidget *mainWindow);
+
+    QLabel *Label1 = nullptr;
+    QPlainTextEdit *Text1 = nullptr;
+    QCheckBox *Check1 = nullptr;  // "清空原列表"
+    QPushButton *Command1 = nullptr;
+    QTimer *Timer1 = nullptr;     // one-shot: focus to the text box once the window is up
+
+signals:
+    // The typed text as the box holds it (LF line ends) and the check box.
+    void keywordsEntered(const QString &text, bool clearFirst);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *m_mainWindow;
+};

@@ -1,0 +1,111 @@
+#include "frmResult.h"
+
+#include "common/WaitPumping.h"
+#include "widgets/BgrColor.h"
+#include "widgets/MyCmd.h"
+#include "widgets/TitleStrip.h"
+#include "widgets/Twips.h"
+#include "widgets/XPOption.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+frmResult::frmResult(QWidget *mainWindow)
+    : BorderlessWindow(mainWindow)
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("frmResult"));
+    setWindowTitle(QStringLiteral("显示结果"));
+    setFixedSize(twipsSize(6090, 3045));
+
+    titleStrip = new TitleStrip(this);
+    titleStrip->setObjectName(QStringLiteral("titleStrip"));
+    titleStrip->setTitle(QStringLiteral("统计结果"));
+    titleStrip->setGeometry(twipsRect(0, 0, 6090, 390));
+    XPOption1 = titleStrip->closeButton();
+    XPOption1->setObjectName(QStringLiteral("XPOption1"));
+    connect(XPOption1, &XPOption::clicked, this, &QWidget::close);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(135, 570, 5805, 1815));
+    Text1->setReadOnly(true);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(10.5);
+    Text1->setFont(song);
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Base, bgrToColor(0x00FFFBF2));
+    Text1->setPalette(pal);
+
+    MyCmd1 = new MyCmd(this);
+    MyCmd1->setObjectName(QStringLiteral("MyCmd1"));
+    MyCmd1->setCaption(QStringLiteral("复 制 结 果"));
+    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315));
+    connect(MyCmd1, &MyCmd::clicked, this, &frmResult::copyResult);
+
+    Label1 = new QLabel(QStringLiteral("复制成功"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: %1").arg(bgrToColor(0x000000C0).name()));
+    Label1->move(twipsToPixels(690), twipsToPixels(2580));
+    Label1->adjustSize();
+    Label1->hide();
+
+    centreOver(m_mainWindow);
+    setStayOnTop(true);
+}
+
+void frmResult::open()
+{
+    // Shown again where it was: only the first showing is centred.
+    show();
+    raise();
+    // Disabling the main window disables its child windows too; this one stays usable.
+    if (m_mainWindow)
+        m_mainWindow->setEnabled(false);
+    setEnabled(true);
+}
+
+void frmResult::setText(const QString &text)
+{
+    m_text = text;
+    Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void frmResult::copyResult()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_text);
+    Label1->show();
+    // The window may go away with the program during the wait.
+    QPointer<QLabel> notice = Label1;
+    WaitPumping(5000);
+    if (notice)
+        notice->hide();
+}
+
+void frmResult::closeEvent(QCloseEvent *event)
+{
+    if (m_mainWindow)
+        m_mainWindow->setEnabled(true);
+    BorderlessWindow::closeEvent(event);
+    emit released();
+}
+
+void frmResult::paintEvent(QPaintEvent *)
+{
+    // Light blue fill (0x00FCB37E) under a soft stretched sheen.
+    QPainter painter(this);
+    const QColor fill = bgrToColor(0x00FCB37E);
+    QLinearGradient sheen(0, 0, 0, height());
+    sheen.setColorAt(0, fill.lighter(135));
+    sheen.setColorAt(1, fill);
+    painter.fillRect(rect(), sheen);
+    painter.setPen(fill.darker(140));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

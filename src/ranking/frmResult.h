@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/BorderlessWindow.h"
+
+class MyCmd;
+class QLabel;
+class QPlainTextEdit;
+class TitleStrip;
+class XPOption;
+
+// The statistics window. It is made once and hidden, not destroyed, when
+// closed, so it keeps its text. While it is shown the main window is
+// disabled; closing it gives the main window its input back.
+class frmResult : public BorderlessWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmResult(QWidget *mainWindow);
+
+    // Shows the window over the main window and disables the main window.
+    void open();
+
+    // The statistics text, line ends kept as given (CR LF) for the copy.
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+
+    TitleStrip *titleStrip = nullptr;
+    XPOption *XPOption1 = nullptr; // the close box
+    QPlainTextEdit *Text1 = nullptr;
+    MyCmd *MyCmd1 = nullptr;       // "复 制 结 果"
+    QLabel *Label1 = nullptr;      // "复制成功", shown for a while after a copy
+
+signals:
+    // The window was closed and the main window has its input back.
+    void released();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void copyResult();
+
+    QWidget *m_mainWindow;
+    QString m_text;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QTimer;
+#include "frmLogin.h"
+class frmMain;
+
+// The main window's side of the console session: the session check that
+// every account-bound command calls first, the keep-alive that visits a
+// console page once a minute, and the one login window.
+class SessionController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SessionController(frmMain *main);
+
+    // The login page's address: LoginSite + "/".
+    static QString loginPage();
+
+    // 1 when the session is valid; otherwise 0 after telling the user, stopping
+    // the keep-alive and bringing the banner with its login button back.
+    int VerifyLogin();
+
+    // One keep-alive cycle (Timer3's tick).
+    void KeepAliveTick();
+
+    // Shows the login window, or brings the open one forward.
+    void openLoginWindow();
+    frmLogin *loginWindow() const { return m_login; }
+
+    // The main window's part of a successful login, in two steps around the
+    // login window hiding itself: the banner and the plan timer first, then
+    // the account box, caption, console pages and the keep-alive.
+    void collapseBanner();
+    void enterSignedInState();
+
+    QTimer *Timer3; // keep-alive, 60 s
+    QTimer *Timer4; // one-shot plan load after login, 800 ms
+
+signals:
+    // Timer4's tick: load the account's plan list.
+    void planLoadRequested();
+
+private:
+    frmMain *m_main;
+    QPointer<frmLogin> m_login;
+    bool m_inTick = false;
+};

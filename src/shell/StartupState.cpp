@@ -1,0 +1,7 @@
+#include "StartupState.h"
+
+StartupState &Startup()
+{
+    static StartupState state;
+    return state;
+}

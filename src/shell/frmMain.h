@@ -1,0 +1,111 @@
+#pragma once
+
+#include "MainLayout.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class AccountPanel;
+class AdjustTab;
+class BrowserPane;
+class BrowsingTab;
+class ConsoleTab;
+class ProgressBar;
+class QAction;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class RankingPanel;
+class SessionController;
+class SSTab;
+class ToolsPanel;
+class lvButtons_H;
+
+// The main window: a frame that builds the panels of each subsystem, lays
+// them out, carries the menus, the output log and the start-up timer.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget *splash = nullptr);
+    ~frmMain() override;
+
+    // The start-up sequence after the window is made: title, region boxes,
+    // tab sets, the account tree's root and the publisher's pages.
+    void initialize();
+
+    // Appends one timestamped line to the output box and brings "控制台" to the front.
+    void LogOutput(const QString &text);
+    // The output box's text as the log holds it (CR LF line ends).
+    QString logText() const { return m_logText; }
+
+    // Fits every control to the window's size.
+    void LayoutMainWindow();
+    MainLayout &layout() { return m_layout; }
+
+    // Shows the window maximised (filling the screen where no window manager does it).
+    void maximize();
+
+    // The banner's height in twips: 705, or 30 after a login.
+    void setBannerHeight(int twips);
+
+    // Every browser pane of the window, WebBrowser1 to WebBrowser7 and brwWebBrowser.
+    QList<BrowserPane *> browserPanes() const;
+
+    // Menu items
+    QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult;
+    QAction *MenuAbout, *MenuUseHelp, *MenuUpdate;
+    QMenu *MenuTree;             // context menu of the account tree
+    QMenu *MenuLoadKeyWordList;  // context menu of the account keyword list
+
+    ProgressBar *ProgressBar1;   // the banner strip
+    lvButtons_H *lvButtons_H1;   // the banner's login button
+    SSTab *SSTab1;
+    SSTab *SSTab2;
+    QStatusBar *StatusBar1;
+    BrowserPane *WebBrowser3;    // off screen, used only by the session keep-alive
+    QTimer *Timer5;              // start-up ticks
+    int StartupTickCount = 0;
+
+    AccountPanel *account;
+    RankingPanel *ranking;
+    ToolsPanel *tools;
+    AdjustTab *adjust;
+    BrowsingTab *planTab;        // "推广计划": WebBrowser5
+    BrowsingTab *reportTab;      // "查看报告": brwWebBrowser
+    BrowsingTab *publisherTab;   // "官方网站": WebBrowser4
+    ConsoleTab *console;
+    SessionController *session;
+
+    // The session check every account-bound command calls first.
+    int VerifyLogin();
+
+signals:
+    // Hooks the later subsystems connect to.
+    void loginRequested();
+    void settingsRequested();
+    void statisticsRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void onStartupTick();
+    void onMenuNewSoft();
+    void onMenuTop();
+    void onMenuUpdate();
+    void onSSTab1DoubleClick();
+    void onSSTab2DoubleClick();
+    void applyLayout();
+    void endWithoutSaving();
+
+    MainLayout m_layout;
+    QString m_logText;
+    QPointer<QWidget> m_splash;
+    bool m_inLayout = false;
+    bool m_endingWithoutSaving = false;
+};

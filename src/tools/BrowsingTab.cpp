@@ -1,0 +1,23 @@
+#include "BrowsingTab.h"
+
+#include "common/browser/BrowserPane.h"
+#include "widgets/Twips.h"
+
+BrowsingTab::BrowsingTab(QWidget *page, const QString &paneName, const QString &toolbarName,
+                         const QString &boxName, NavigationBar::RecordOn recordOn)
+    : QObject(page)
+{
+    setObjectName(paneName + QStringLiteral("Tab"));
+    bar = new NavigationBar(toolbarName, boxName, page);
+    bar->setObjectName(toolbarName + QStringLiteral("Bar"));
+    pane = new BrowserPane(page);
+    pane->setObjectName(paneName);
+    bar->attach(pane, recordOn);
+}
+
+void BrowsingTab::applyLayout(int paneWidth, int paneHeight, int boxWidth)
+{
+    bar->setGeometry(twipsRect(60, 360, qMax(paneWidth, 0), 450));
+    bar->setBoxWidth(boxWidth);
+    pane->setGeometry(twipsRect(60, 840, qMax(paneWidth, 0), qMax(paneHeight, 0)));
+}

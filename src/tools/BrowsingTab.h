@@ -1,0 +1,24 @@
+#pragma once
+
+#include "NavigationBar.h"
+
+#include <QObject>
+
+class BrowserPane;
+
+// A right-hand tab used as a plain web browser: the navigation bar at the top
+// and the pane below it ("推广计划", "查看报告", "官方网站").
+class BrowsingTab : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowsingTab(QWidget *page, const QString &paneName, const QString &toolbarName,
+                const QString &boxName, NavigationBar::RecordOn recordOn);
+
+    // K and R of the layout rule: the pane's width and the tab set's height, in twips.
+    void applyLayout(int paneWidth, int paneHeight, int boxWidth);
+
+    BrowserPane *pane = nullptr;
+    NavigationBar *bar = nullptr;
+};

@@ -1,0 +1,112 @@
+#include "ranking/RankingPanel.h"
+#include "ranking/frmResult.h"
+#include "shell/AppPaths.h"
+#include "shell/Dialogs.h"
+#include "shell/SSTab.h"
+#include "shell/StartupState.h"
+#include "shell/frmMain.h"
+#include "widgets/XPOption.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// The ranking panel inside the real main window, for what involves the frame:
+// the menu item "统计窗口" and the output log.
+class RankingMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        Startup() = StartupState();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
+{
+    frmMain main;
+    main.show();
+    RankingPanel *r = main.ranking;
+
+    // The menu item opens the window and keeps its mark while it is open.
+    main.MenuResult->trigger();
+    ASSERT_TRUE(main.MenuResult->isChecked());
+    frmResult *window = r->resultWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(window->isEnabled());
+
+    // The close box hides it, gives the main window back and clears the mark.
+    click(window->XPOption1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(main.MenuResult->isChecked());
+
+    // One more click on the menu item opens it again.
+    main.MenuResult->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(r->resultWindow(), window);
+    click(window->XPOption1);
+
+    // "统计" opens it without the mark; the end of a run puts its text in.
+    main.MenuResult->setChecked(true);
+    r->ShowMasterLists();
+    r->Command15->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_FALSE(main.MenuResult->isChecked());
+    click(window->XPOption1);
+    r->showStatistics(QStringLiteral("done"));
+    EXPECT_EQ(window->text(), QStringLiteral("done"));
+    EXPECT_FALSE(main.isEnabled());
+    click(window->XPOption1);
+    EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(RankingMainTest, CopyCommandsReportToTheOutputLog)
+{
+    frmMain main;
+    RankingPanel *r = main.ranking;
+    r->ClearRankingLists();
+    r->AppendKeywords({QStringLiteral("x"), QStringLiteral("y")});
+    r->clearResults();
+    r->appendResult(QStringLiteral("p"));
+    r->RefreshCopyButtons();
+
+    const struct {
+        QPushButton *button;
+        const char *logged;
+    } cases[] = {
+        {r->Command12, " -> 复制关键词成功\r\n"},
+        {r->Command13, " -> 复制排名成功\r\n"},
+        {r->Command14, " -> 复制关键词及排名成功\r\n"},
+    };
+    for (const auto &c : cases) {
+        c.button->click();
+        EXPECT_TRUE(main.logText().endsWith(QString::fromUtf8(c.logged))) << c.logged;
+    }
+    EXPECT_EQ(main.SSTab2->currentIndex(), 4);
+}
+
+} // namespace

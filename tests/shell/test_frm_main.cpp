@@ -1,0 +1,326 @@
+#include "account/AccountPanel.h"
+#include "common/Gb18030.h"
+#include "common/WaitPumping.h"
+#include "ranking/RankingPanel.h"
+#include "common/browser/BrowserPane.h"
+#include "shell/AppPaths.h"
+#include "shell/Endpoints.h"
+#include "shell/Settings.h"
+#include "widgets/lvButtons_H.h"
+#include "shell/AppVersion.h"
+#include "shell/Dialogs.h"
+#include "shell/FrmAbout.h"
+#include "shell/IniFile.h"
+#include "shell/SSTab.h"
+#include "shell/StartupState.h"
+#include "shell/frmMain.h"
+#include "support/TestSupport.h"
+#include "widgets/MyCmd.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        Dialogs::takeOpenedUrls();
+        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        Startup() = StartupState();
+    }
+
+    void writeSettings(const QString &text)
+    {
+        TestSupport::writeFile(AppPaths::settingsFile(), Gb18030::encode(text));
+    }
+
+    // Waits, letting events run, until `done` holds or the bound passes.
+    template <typename Pred>
+    bool waitFor(Pred done, int boundMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < boundMs)
+            WaitPumping(10);
+        return done();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FrmMainTest, LogOutputAppendsTimestampedEntriesAndShowsTheConsole)
+{
+    frmMain main;
+    main.initialize();
+    main.SSTab2->setCurrentIndex(1);
+
+    main.LogOutput(QStringLiteral("加载计划完成"));
+    EXPECT_EQ(main.SSTab2->currentIndex(), 4);
+    const QString first = main.logText();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" -> 加载计划完成\r\n")));
+    EXPECT_EQ(first.size(), 8 + 4 + 6 + 2);
+    EXPECT_EQ(first[2], QLatin1Char(':'));
+
+    main.SSTab2->setCurrentIndex(0);
+    main.LogOutput(QStringLiteral("复制关键词成功"));
+    EXPECT_EQ(main.SSTab2->currentIndex(), 4);
+    const QString both = main.logText();
+    EXPECT_TRUE(both.startsWith(first + QStringLiteral("\r\n")));
+    EXPECT_TRUE(both.endsWith(QStringLiteral(" -> 复制关键词成功\r\n")));
+    // The box shows the same lines, an empty one between the entries.
+    const QStringList shown = main.findChild<QPlainTextEdit *>(QStringLiteral("Text3"))->toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(shown[1].isEmpty());
+    EXPECT_TRUE(shown[3].isEmpty());
+}
+
+TEST_F(FrmMainTest, InitialStateOfTheFrame)
+{
+    frmMain main;
+    main.initialize();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Vantrel") + AppVersion);
+    EXPECT_FALSE(main.MenuTop->isChecked());
+    EXPECT_FALSE(main.MenuResult->isChecked());
+    EXPECT_EQ(main.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(main.SSTab2->currentIndex(), 0);
+    EXPECT_EQ(main.SSTab1->count(), 3);
+    EXPECT_EQ(main.SSTab2->count(), 5);
+    EXPECT_EQ(main.ranking->Combo1[0]->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(main.ranking->Combo1[1]->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(main.ranking->Label12->text(), QString());
+    QTreeWidgetItem *root = main.account->TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(0), QStringLiteral("右击加载推广计划"));
+    EXPECT_EQ(root->data(0, kNodeKeyRole).toString(), QStringLiteral("UserID"));
+    EXPECT_EQ(main.browserPanes().size(), 8);
+    EXPECT_LT(main.WebBrowser3->x(), 0);
+    EXPECT_EQ(main.lvButtons_H1->caption(), QStringLiteral("帐号登录    "));
+    EXPECT_EQ(main.ProgressBar1->value(), 100);
+    for (const char *name : {"MenuNewSoft", "MenuLogin", "MenuExit", "MenuSet", "MenuTop", "MenuResult",
+                             "MenuAbout", "MenuUseHelp", "MenuUpdate"})
+        EXPECT_NE(main.findChild<QAction *>(QLatin1String(name)), nullptr) << name;
+}
+
+TEST_F(FrmMainTest, StartupTicksReapplyOptionsAndFavouritesTenTimes)
+{
+    writeSettings(QStringLiteral(
+        "[选项]\r\nPrice=1\r\nShi1=0\r\nShi2=1\r\nchkUrl=0\r\nstrUrl=www.abc.com\r\n"
+        "[帐户信息1]\r\nNum=2\r\nArea1=北京\r\nSiteWeb1=a.cn\r\nArea2=日本\r\nSiteWeb2=b.cn\r\n"
+        "[帐户信息2]\r\nNum=1\r\nArea1=上海\r\nSiteWeb1=c.cn\r\n"));
+    Startup().LatestVersion = AppVersion;
+    frmMain main;
+    main.initialize();
+    RankingPanel *r = main.ranking;
+
+    // The user changes an option during start-up: the next tick puts the saved one back.
+    ASSERT_TRUE(waitFor([&] { return main.StartupTickCount >= 1; }));
+    r->Check1->setChecked(false);
+    ASSERT_TRUE(waitFor([&] { return !main.Timer5->isActive(); }, 20000));
+    EXPECT_EQ(main.StartupTickCount, 10);
+    EXPECT_FALSE(Startup().SplashActive);
+
+    EXPECT_TRUE(r->Check1->isChecked());
+    EXPECT_FALSE(r->Check2->isChecked());
+    EXPECT_TRUE(r->Check7->isChecked());
+    EXPECT_FALSE(r->Check5->isChecked());
+    EXPECT_EQ(r->Text2->text(), QStringLiteral("www.abc.com"));
+    EXPECT_FALSE(r->Text2->isEnabled());
+    EXPECT_TRUE(r->Combo2->isEnabled());
+
+    ASSERT_EQ(r->Combo2->count(), 3);
+    EXPECT_EQ(r->Combo2->itemText(0), QStringLiteral("a.cn"));
+    EXPECT_EQ(r->Combo2->itemText(1), QStringLiteral("b.cn"));
+    EXPECT_EQ(r->Combo2->itemText(2), QStringLiteral("c.cn"));
+    EXPECT_EQ(r->Combo2->currentIndex(), 0);
+
+    // Re-applied, not piled up: one label per favourite, each 400 twips, 30 apart.
+    ASSERT_EQ(r->Label14.size(), 2);
+    ASSERT_EQ(r->Label2.size(), 1);
+    EXPECT_EQ(r->Label14[0]->text(), QStringLiteral("北京"));
+    EXPECT_EQ(r->Label14[1]->text(), QStringLiteral("日本"));
+    EXPECT_EQ(r->Label2[0]->text(), QStringLiteral("上海"));
+    EXPECT_EQ(r->Label14[0]->objectName(), QStringLiteral("Label14(1)"));
+    EXPECT_EQ(r->Label14[0]->width(), twipsToPixels(400));
+    EXPECT_EQ(main.findChildren<QLabel *>(QStringLiteral("Label14(1)")).size(), 1);
+    EXPECT_GT(r->Label14[1]->x(), r->Label14[0]->x() + r->Label14[0]->width());
+    EXPECT_EQ(r->Label14[0]->y(), r->Label14_0->y());
+}
+
+TEST_F(FrmMainTest, FavouriteLabelClickPicksRegionAndAddress)
+{
+    writeSettings(QStringLiteral("[帐户信息1]\r\nNum=1\r\nArea1=日本\r\nSiteWeb1=a.cn\r\n"
+                                 "[帐户信息2]\r\nNum=2\r\nArea1=上海\r\nSiteWeb1=c.cn\r\nArea2=国外\r\nSiteWeb2=d.cn\r\n"));
+    frmMain main;
+    RankingPanel *r = main.ranking;
+    LoadSettings();
+    r->applySettings(AppSettings());
+    auto click = [](QWidget *w) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    };
+    click(r->Label14[0]);
+    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("日本"));
+    EXPECT_EQ(r->Label14_0->text(), QStringLiteral("日本"));
+    EXPECT_EQ(r->Combo2->currentIndex(), 0);
+    click(r->Label2[1]);   // a region the box does not hold: the box stays
+    EXPECT_EQ(r->Combo1[1]->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(r->Combo2->currentIndex(), 2);
+}
+
+TEST_F(FrmMainTest, NoFavouritesGiveNoLabelsAndAnEmptyAddressBox)
+{
+    frmMain main;
+    LoadSettings();
+    main.ranking->applySettings(AppSettings());
+    EXPECT_TRUE(main.ranking->Label14.isEmpty());
+    EXPECT_TRUE(main.ranking->Label2.isEmpty());
+    EXPECT_EQ(main.ranking->Combo2->count(), 0);
+    EXPECT_TRUE(main.ranking->Check5->isChecked());
+    EXPECT_EQ(main.ranking->Text2->text(), QStringLiteral("www."));
+}
+
+TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
+{
+    Startup().LatestVersion = QStringLiteral("V1.4");
+    AppEndpoints().PublisherSite = QStringLiteral("http://127.0.0.1:9");
+    frmMain main;
+    main.Timer5->stop();
+    QMetaObject::invokeMethod(main.Timer5, "timeout");
+    AppEndpoints().PublisherSite.clear();
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("检测到新版本,请升级!"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("软件升级"));
+    EXPECT_EQ(Dialogs::takeOpenedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:9/download.asp")});
+    EXPECT_FALSE(main.Timer5->isActive());
+    EXPECT_FALSE(QFile::exists(AppPaths::settingsFile()));
+}
+
+TEST_F(FrmMainTest, ManualUpdateCheck)
+{
+    frmMain main;
+    const struct {
+        std::optional<QString> latest;
+        QString message;
+    } cases[] = {
+        {AppVersion, QStringLiteral("您使用的已经是最新版本!")},
+        {QStringLiteral("V2.0"), QStringLiteral("检测到新版本,是否现在升级?")},
+        {std::nullopt, QStringLiteral("无法读取最新版本信息，请稍后再试。")},
+    };
+    for (const auto &c : cases) {
+        Startup().LatestVersion = c.latest;
+        main.MenuUpdate->trigger();
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, c.message);
+    }
+}
+
+TEST_F(FrmMainTest, ClosingSavesTheFiveOptions)
+{
+    writeSettings(QStringLiteral("; mine\r\n[选项]\r\nAutoLoadPlan=1\r\nPrice=0\r\n[帐户信息1]\r\nNum=0\r\n"));
+    {
+        frmMain main;
+        main.ranking->Check1->setChecked(true);
+        main.ranking->Check2->setChecked(true);
+        main.ranking->Check7->setChecked(false);
+        main.ranking->Check5->setChecked(false);
+        main.ranking->Text2->setText(QStringLiteral("  www.例子.com "));
+        main.show();
+        main.close();
+    }
+    const QString file = AppPaths::settingsFile();
+    EXPECT_EQ(ReadIniValue("选项", "Price", file), "1");
+    EXPECT_EQ(ReadIniValue("选项", "Shi1", file), "1");
+    EXPECT_EQ(ReadIniValue("选项", "Shi2", file), "0");
+    EXPECT_EQ(ReadIniValue("选项", "chkUrl", file), "0");
+    EXPECT_EQ(ReadIniValue("选项", "strUrl", file), QStringLiteral("www.例子.com"));
+    EXPECT_EQ(ReadIniValue("选项", "AutoLoadPlan", file), "1");
+    EXPECT_TRUE(TestSupport::readFile(file).startsWith("; mine\r\n"));
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FrmMainTest, AlwaysOnTopTogglesWithoutMovingTheWindow)
+{
+    frmMain main;
+    main.setGeometry(100, 80, 1000, 700);
+    main.show();
+    const QRect before = main.geometry();
+    main.MenuTop->trigger();
+    EXPECT_TRUE(main.MenuTop->isChecked());
+    EXPECT_TRUE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.geometry(), before);
+    main.MenuTop->trigger();
+    EXPECT_FALSE(main.MenuTop->isChecked());
+    EXPECT_FALSE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(main.geometry(), before);
+}
+
+TEST_F(FrmMainTest, AboutWindowGivesTheMainWindowBackEitherWay)
+{
+    frmMain main;
+    main.show();
+    for (const char *closer : {"MyCmd1", "CmdEnd"}) {
+        main.MenuAbout->trigger();
+        auto *about = main.findChild<FrmAbout *>();
+        ASSERT_NE(about, nullptr);
+        EXPECT_FALSE(main.isEnabled());
+        auto *control = about->findChild<QWidget *>(QLatin1String(closer));
+        ASSERT_NE(control, nullptr) << closer;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &press);
+        QCoreApplication::sendEvent(control, &release);
+        EXPECT_TRUE(main.isEnabled()) << closer;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main.findChild<FrmAbout *>(), nullptr) << closer;
+    }
+}
+
+TEST_F(FrmMainTest, TabSetDoubleClicksHideAndShowTheLeftSet)
+{
+    frmMain main;
+    main.maximize();
+    ASSERT_GT(main.layout().SSTab1.left, 0);
+    emit main.SSTab2->doubleClicked();
+    EXPECT_EQ(main.layout().SSTab1.left, -5625);
+    EXPECT_EQ(main.layout().SSTab2.left, 60);
+    emit main.SSTab2->doubleClicked();
+    EXPECT_EQ(main.layout().SSTab1.left, 60);
+    EXPECT_EQ(main.SSTab1->x(), twipsToPixels(60));
+}
+
+TEST_F(FrmMainTest, BannerHeightMovesBothTabSets)
+{
+    frmMain main;
+    main.maximize();
+    main.setBannerHeight(30);
+    EXPECT_EQ(main.SSTab1->y(), twipsToPixels(60));
+    EXPECT_EQ(main.ProgressBar1->height(), twipsToPixels(30));
+    main.setBannerHeight(705);
+    EXPECT_EQ(main.SSTab2->y(), twipsToPixels(735));
+}
+
+} // namespace
