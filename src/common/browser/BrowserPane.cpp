@@ -27,6 +27,8 @@ namespace {
 // Bound of one script round trip; a healthy page answers in milliseconds.
 constexpr int kScriptTimeoutMs = 5000;
 // A load the engine has been handed but never reports on is given up then.
+// Not shortened by the test time scale: it only catches an engine that stays
+// silent, and a scaled bound would cut into the engine's ordinary start.
 constexpr int kStartTimeoutMs = 5000;
 // How long a grab waits for the page to draw the element.
 constexpr int kFrameTimeoutMs = 1000;
@@ -235,7 +237,7 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
         // The engine has the load; if it never reports on it, stop waiting
         // for it after a while.
         if (m_navigatePending)
-            m_pendingExpiry.start(ScaledMs(kStartTimeoutMs));
+            m_pendingExpiry.start(kStartTimeoutMs);
     });
     postBusyChanged(wasBusy);
 }

@@ -55,7 +55,7 @@ TEST(BrowserPane, RefusesAddressesThatAreNotWebAddresses)
 TEST(BrowserPane, BusyAndNotReadyUntilASlowPageHasLoaded)
 {
     BrowserPane pane;
-    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/slow?ms=1500"))));
+    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/slow?ms=3000"))));
     // Busy from the call on, before the engine has even started.
     EXPECT_TRUE(pane.isBusy());
     EXPECT_EQ(pane.readyState(), 1);
@@ -303,7 +303,7 @@ TEST(BrowserPane, NewNavigationReplacesAHangingOne)
     BrowserPane pane;
     ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/hang"))));
     ASSERT_TRUE(waitFor([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }));
-    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/slow?ms=800"))));
+    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/slow?ms=2000"))));
     // The end of the abandoned load must not end the new one.
     WaitPumping(200);
     EXPECT_TRUE(pane.isBusy());
