@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +106,11 @@ BENCHMARK(BM_LegacyMarkupRewrite)->Unit(benchmark::kMillisecond)->MinTime(3.0)->
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+    SummaryReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
