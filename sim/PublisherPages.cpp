@@ -11,8 +11,9 @@ QString frame(const QString &id, const QString &title, const QString &body)
                             "#top { background: #1f5fa8; color: #fff; padding: 10px 16px; font-size: 18px; }\n"
                             "#nav a { margin-right: 12px; }\n#nav, #main { padding: 8px 16px; }\n"
                             "</style>\n</head>\n<body>\n<div id=\"top\">Vantrel 竞价排名助手</div>\n"
-                            "<div id=\"nav\"><a href=\"/\">首页</a><a href=\"/tool/\">在线工具</a><a href=\"/help.asp\">使用帮助</a>"
-                            "<a href=\"/download.asp\">软件下载</a><a href=\"/wish\">意见建议</a></div>\n<div id=\"")
+                            "<div id=\"nav\"><a href=\"/publisher/\">首页</a><a href=\"/publisher/tool/\">在线工具</a>"
+                            "<a href=\"/publisher/help.asp\">使用帮助</a><a href=\"/publisher/download.asp\">软件下载</a>"
+                            "<a href=\"/publisher/wish\">意见建议</a></div>\n<div id=\"")
            + id + QStringLiteral("\" class=\"main\">\n") + body + QStringLiteral("\n</div>\n</body>\n</html>\n");
 }
 
@@ -23,11 +24,11 @@ QString PublisherPages::page(const QString &path)
     if (path == QLatin1String("/")) {
         return frame(QStringLiteral("home"), QStringLiteral("Vantrel 官方网站"),
                      QStringLiteral("<h1>Vantrel 官方网站</h1>\n<p>批量查询关键词的推广排名,读取推广计划与关键词,"
-                                    "一键查看出价与实时推广预览。</p>\n<p>当前版本 V1.3,<a href=\"/download.asp\">立即下载</a>。</p>"));
+                                    "一键查看出价与实时推广预览。</p>\n<p>当前版本 V1.3,<a href=\"/publisher/download.asp\">立即下载</a>。</p>"));
     }
     if (path == QLatin1String("/ad.asp")) {
         return frame(QStringLiteral("ad"), QStringLiteral("Vantrel 广告"),
-                     QStringLiteral("<p class=\"ad\">Vantrel 专业版:排名监控、自动调价,<a href=\"/download.asp\">了解详情</a></p>"));
+                     QStringLiteral("<p class=\"ad\">Vantrel 专业版:排名监控、自动调价,<a href=\"/publisher/download.asp\">了解详情</a></p>"));
     }
     if (path == QLatin1String("/default.asp")) {
         return frame(QStringLiteral("news"), QStringLiteral("Vantrel 动态"),
@@ -49,7 +50,7 @@ QString PublisherPages::page(const QString &path)
     }
     if (path == QLatin1String("/download.asp")) {
         return frame(QStringLiteral("download"), QStringLiteral("Vantrel 软件下载"),
-                     QStringLiteral("<p>最新版本:<a id=\"setup\" href=\"/download.asp\">Vantrel 安装程序</a></p>"));
+                     QStringLiteral("<p>最新版本:<a id=\"setup\" href=\"/publisher/download.asp\">Vantrel 安装程序</a></p>"));
     }
     return {};
 }

@@ -8,6 +8,9 @@
 class PublisherPages
 {
 public:
+    // Where the site lives on the simulator, whose root is the login page.
+    static constexpr char Mount[] = "/publisher";
+
     // The page for one of the publisher's paths ("/", "/ad.asp", "/default.asp",
     // "/tool/", "/wish", "/help.asp", "/download.asp"); empty for any other path.
     static QString page(const QString &path);

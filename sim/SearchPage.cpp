@@ -107,7 +107,7 @@ QString SearchPage::leading() const
            + SimHtml::encodeComponent(m_keyword + QStringLiteral(" 排名")) + QStringLiteral("\">") + kw
            + QStringLiteral(" 排名</a></div>\n");
     out += QStringLiteral("</div>\n</div>\n");
-    out += QStringLiteral("<div id=\"foot\">©2013 模拟搜索 Vantrel 测试平台 <a href=\"/\">官方网站</a></div>\n");
+    out += QStringLiteral("<div id=\"foot\">©2013 模拟搜索 Vantrel 测试平台 <a href=\"/publisher/\">官方网站</a></div>\n");
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDemo = QStringLiteral("www.vantrel-demo.com");
@@ -242,6 +244,22 @@ SimAdBlocks SimCatalog::derivedAds(const QString &keyword)
             block.append(demoAd);
         else
             block[int(seq.next(quint32(block.size())))] = demoAd; // keeps 0..5 ads per block
+    }
+    return blocks;
+}
+
+SimAdBlocks SimCatalog::previewAds(const QString &keyword, int area)
+{
+    SimAdBlocks blocks = adsFor(keyword);
+    if (area == 1)
+        return blocks;
+    Sequence seq(keywordHash(keyword) ^ (quint64(quint32(area)) * 0x9E3779B97F4A7C15ULL));
+    for (QList<SimAd> *block : {&blocks.promoted, &blocks.link, &blocks.right}) {
+        const auto n = quint32(block->size());
+        if (n > 1)
+            std::rotate(block->begin(), block->begin() + seq.next(n), block->end());
+        if (!block->isEmpty() && seq.next(3) == 0)
+            block->removeLast();
     }
     return blocks;
 }

@@ -43,6 +43,15 @@ public:
     static SimAdBlocks adsFor(const QString &keyword);
     static SimAdBlocks derivedAds(const QString &keyword);
 
+    // The console's ad preview for one area code. Area 1 shows the public
+    // page's ads unchanged, so a built-in keyword's area-1 preview is its
+    // public page. Any other area starts from those ads and, with a sequence
+    // seeded by the keyword's hash and the area, takes each block in turn
+    // (promoted, link, right): a block of n > 1 ads is rotated left by
+    // next(n) places, then a block that still has ads loses its last one
+    // when next(3) is 0. The same keyword and area always give the same ads.
+    static SimAdBlocks previewAds(const QString &keyword, int area);
+
     // A stable 64-bit hash of the keyword's UTF-8 text (FNV-1a).
     static quint64 keywordHash(const QString &keyword);
 };

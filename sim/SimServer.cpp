@@ -1,9 +1,13 @@
 #include "SimServer.h"
 
+#include "CaptchaImage.h"
+#include "ConsolePages.h"
+#include "LoginPage.h"
 #include "PublisherPages.h"
 #include "SearchPage.h"
 #include "SimCatalog.h"
 #include "SimHtml.h"
+#include "SimLogin.h"
 #include "TestPages.h"
 
 #include <httplib.h>
@@ -17,6 +21,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,6 +47,8 @@ constexpr int kHangLimitMs = 10 * 60 * 1000;
 constexpr int kSlowLimitMs = 10 * 60 * 1000;
 const char *const kHtml = "text/html; charset=utf-8";
 const char *const kText = "text/plain; charset=utf-8";
+const char *const kAttemptCookie = "sim_attempt";
+const char *const kSessionCookie = "sim_session";
 
 // One accepted connection. Its socket is closed only after it has left the
 // server's list, so stop() can shut down every listed socket safely.
@@ -144,14 +151,10 @@ private:
     size_t m_len = 0;
 };
 
-// Splits a raw query ("a=1&b=%E4%B8%AD") into decoded pairs.
-Params parseQuery(const std::string &target, bool plusIsBlank)
+// Splits a raw query or form body ("a=1&b=%E4%B8%AD") into decoded pairs.
+Params parsePairs(const QByteArray &query, bool plusIsBlank)
 {
     Params params;
-    const size_t q = target.find('?');
-    if (q == std::string::npos)
-        return params;
-    const QByteArray query = QByteArray::fromStdString(target.substr(q + 1));
     for (const QByteArray &item : query.split('&')) {
         if (item.isEmpty())
             continue;
@@ -161,6 +164,14 @@ Params parseQuery(const std::string &target, bool plusIsBlank)
         params.append({SimHtml::decodeComponent(name, plusIsBlank), SimHtml::decodeComponent(value, plusIsBlank)});
     }
     return params;
+}
+
+Params parseQuery(const std::string &target, bool plusIsBlank)
+{
+    const size_t q = target.find('?');
+    if (q == std::string::npos)
+        return {};
+    return parsePairs(QByteArray::fromStdString(target.substr(q + 1)), plusIsBlank);
 }
 
 std::optional<QString> param(const Params &params, const char *name)
@@ -192,6 +203,35 @@ void sendText(httplib::Response &res, const QString &text, int status = 200)
 {
     res.status = status;
     res.set_content(text.toStdString(), kText);
+}
+
+// The simulator's own redirects use paths, so its pages work under whatever
+// host name reached them.
+void redirect(httplib::Response &res, const QString &location)
+{
+    res.set_redirect(location.toStdString(), 302);
+    sendHtml(res, QStringLiteral("<p>moved</p>"), 302);
+}
+
+void setCookie(httplib::Response &res, const char *name, const QString &value)
+{
+    res.set_header("Set-Cookie", (QLatin1String(name) + QLatin1Char('=') + value + QStringLiteral("; Path=/; HttpOnly"))
+                                     .toStdString());
+}
+
+// The value of one cookie of the request; empty when it has none by that name.
+QString cookie(const httplib::Request &req, const char *name)
+{
+    const QString prefix = QLatin1String(name) + QLatin1Char('=');
+    for (size_t i = 0; i < req.get_header_value_count("Cookie"); ++i) {
+        const QString header = QString::fromStdString(req.get_header_value("Cookie", i));
+        for (const QString &item : header.split(QLatin1Char(';'))) {
+            const QString trimmed = item.trimmed();
+            if (trimmed.startsWith(prefix))
+                return trimmed.mid(prefix.size());
+        }
+    }
+    return {};
 }
 
 // A status a client takes as the final answer: informational codes would
@@ -255,6 +295,7 @@ public:
 
     quint16 m_port = 0;
     std::thread m_thread;
+    SimLogin m_login; // has its own lock
 
     void shutDownConnections()
     {
@@ -377,7 +418,9 @@ private:
             sendHtml(res, SearchPage::landingPage(param(parseQuery(req.target, false), "to").value_or(QString())));
         });
         Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
-        Get(R"(/ver\.txt)", [this](const httplib::Request &, httplib::Response &res) {
+        addLoginRoutes();
+        addConsoleRoutes();
+        Get(R"(/publisher/ver\.txt)", [this](const httplib::Request &, httplib::Response &res) {
             QString latest;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -386,15 +429,140 @@ private:
             const QByteArray doc = PublisherPages::versionDocument(latest);
             res.set_content(doc.constData(), size_t(doc.size()), "text/plain; charset=gb18030");
         });
-        addTestRoutes();
-        // Publisher pages, and a plain 404 page for everything else.
-        Get(".*", [](const httplib::Request &req, httplib::Response &res) {
-            const QString page = PublisherPages::page(QString::fromStdString(req.path));
+        Get(R"(/publisher(/.*))", [](const httplib::Request &req, httplib::Response &res) {
+            const QString page = PublisherPages::page(QString::fromStdString(req.matches[1].str()));
             if (page.isEmpty())
-                sendHtml(res, QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>404</title></head>"
-                                             "<body><p>404 not found</p></body></html>\n"), 404);
+                notFound(res);
             else
                 sendHtml(res, page);
+        });
+        addTestRoutes();
+        Get(".*", [](const httplib::Request &, httplib::Response &res) { notFound(res); });
+    }
+
+    static void notFound(httplib::Response &res)
+    {
+        sendHtml(res, QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>404</title></head>"
+                                     "<body><p>404 not found</p></body></html>\n"), 404);
+    }
+
+    void addLoginRoutes()
+    {
+        // A browser that is still signed in goes straight on to the console.
+        Get("/", [this](const httplib::Request &req, httplib::Response &res) {
+            if (const auto account = sessionAccount(req))
+                return redirect(res, QStringLiteral("/console/main.do?userid=") + account->userId);
+            loginPage(req, res, QString());
+        });
+        Get(R"(/login/imagecode\.png)", [this](const httplib::Request &req, httplib::Response &res) {
+            const QByteArray png = CaptchaImage::png(m_login.codeOf(cookie(req, kAttemptCookie)));
+            res.set_content(png.constData(), size_t(png.size()), "image/png");
+        });
+        Post("/login/submit", [this](const httplib::Request &req, httplib::Response &res) {
+            // Form encoding: a blank arrives as "+".
+            const Params form = parsePairs(QByteArray::fromStdString(req.body), true);
+            const SimLogin::Result result =
+                m_login.submit(cookie(req, kAttemptCookie), param(form, "entered_login").value_or(QString()),
+                               param(form, "entered_password").value_or(QString()),
+                               param(form, "entered_imagecode").value_or(QString()));
+            switch (result.outcome) {
+            case SimLogin::Outcome::Success:
+                setCookie(res, kSessionCookie, result.sessionToken);
+                return redirect(res, QStringLiteral("/console/main.do?userid=") + result.userId);
+            case SimLogin::Outcome::WrongCode:
+                return loginPage(req, res, QStringLiteral("验证码错误"));
+            case SimLogin::Outcome::WrongPassword:
+                return loginPage(req, res, QStringLiteral("用户名或密码错误"));
+            case SimLogin::Outcome::Locked:
+                return loginPage(req, res, QStringLiteral("帐号已被冻结"));
+            }
+        });
+        Get("/login/submit", [](const httplib::Request &, httplib::Response &res) { redirect(res, QStringLiteral("/")); });
+    }
+
+    // The login page with a newly drawn picture code for this browser's attempt.
+    void loginPage(const httplib::Request &req, httplib::Response &res, const QString &error)
+    {
+        const QString known = cookie(req, kAttemptCookie);
+        QString attempt = known;
+        m_login.drawCode(attempt);
+        if (attempt != known)
+            setCookie(res, kAttemptCookie, attempt);
+        const QString picture = QStringLiteral("/login/imagecode.png?r=")
+                                + QString::number(QRandomGenerator::global()->bounded(100000000, 999999999));
+        sendHtml(res, LoginPage::html(error, picture));
+    }
+
+    std::optional<SimAccount> sessionAccount(const httplib::Request &req) const
+    {
+        return m_login.sessionAccount(cookie(req, kSessionCookie));
+    }
+
+    // The session's account, or nothing after sending the browser to the login page.
+    std::optional<SimAccount> requireSession(const httplib::Request &req, httplib::Response &res) const
+    {
+        auto account = sessionAccount(req);
+        if (!account)
+            redirect(res, QStringLiteral("/"));
+        return account;
+    }
+
+    // The session's account when the address names it by "userid"; another
+    // account's address goes to the login page like a missing session.
+    std::optional<SimAccount> requireOwnPage(const httplib::Request &req, httplib::Response &res) const
+    {
+        auto account = requireSession(req, res);
+        if (account && param(parseQuery(req.target, false), "userid") != account->userId) {
+            redirect(res, QStringLiteral("/"));
+            return std::nullopt;
+        }
+        return account;
+    }
+
+    void addConsoleRoutes()
+    {
+        Get(R"(/console/main\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (const auto account = requireOwnPage(req, res))
+                sendHtml(res, ConsolePages::home(*account));
+        });
+        Get(R"(/plan/planListAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (const auto account = requireOwnPage(req, res))
+                sendHtml(res, ConsolePages::planList(*account));
+        });
+        Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            // The page's own form sends the keyword form-encoded.
+            const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
+            if (const auto account = requireSession(req, res))
+                sendHtml(res, ConsolePages::wordSearch(*account, keyword));
+        });
+        Get(R"(/fc-mc/spread/AdPreview\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (const auto account = requireSession(req, res))
+                sendHtml(res, ConsolePages::adPreviewHome(*account));
+        });
+        Get(R"(/report/defaultReportAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (const auto account = requireSession(req, res))
+                sendHtml(res, ConsolePages::report(*account));
+        });
+        // The keep-alive's page: the console answers with the account's id in
+        // the address, which is how the program learns who is signed in.
+        Get(R"(/fc-mc/spread/tool\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            const auto account = requireSession(req, res);
+            if (!account)
+                return;
+            if (param(parseQuery(req.target, false), "userid") != account->userId)
+                return redirect(res, QStringLiteral("/fc-mc/spread/tool.do?userid=") + account->userId);
+            sendHtml(res, ConsolePages::tool(*account));
+        });
+        Get(R"(/fc-mc/spread/preview\.do)", [this](const httplib::Request &req, httplib::Response &res) {
+            if (!requireOwnPage(req, res))
+                return;
+            // "+" is a plus here: the program writes a blank as %20.
+            const Params params = parseQuery(req.target, false);
+            const QString keyword = param(params, "keyword").value_or(QString());
+            const auto area = intParam(params, "area");
+            if (!area || *area <= 0)
+                return sendHtml(res, QStringLiteral("<p>area missing</p>"), 400);
+            serveResults(res, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()));
         });
     }
 
@@ -482,6 +650,12 @@ private:
     {
         // "+" is a plus here: the program writes a blank as %20.
         const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
+        serveResults(res, SearchPage(keyword, SimCatalog::adsFor(keyword), baseUrl()));
+    }
+
+    // A results page as the search switches have it.
+    void serveResults(httplib::Response &res, const SearchPage &page)
+    {
         SearchMode mode;
         int ms, code;
         {
@@ -490,7 +664,6 @@ private:
             ms = m_searchMs;
             code = m_searchCode;
         }
-        const SearchPage page(keyword, SimCatalog::adsFor(keyword), baseUrl());
         switch (mode) {
         case SearchMode::Normal:
             sendHtml(res, page.html(true));
@@ -519,7 +692,9 @@ private:
     {
         const Params params = parseQuery(req.target, false);
         std::optional<SearchMode> mode;
-        std::optional<QString> latest;
+        std::optional<QString> latest, captcha;
+        std::optional<bool> other;
+        bool expire = false;
         int ms = 2000, code = 500;
         for (const auto &p : params) {
             if (p.first == QLatin1String("search")) {
@@ -543,6 +718,18 @@ private:
                     code = finalStatus(value);
             } else if (p.first == QLatin1String("latest")) {
                 latest = p.second;
+            } else if (p.first == QLatin1String("session")) {
+                if (p.second != QLatin1String("expire"))
+                    return sendText(res, QStringLiteral("unknown session switch: ") + p.second, 400);
+                expire = true;
+            } else if (p.first == QLatin1String("account")) {
+                if (p.second != QLatin1String("other") && p.second != QLatin1String("same"))
+                    return sendText(res, QStringLiteral("unknown account switch: ") + p.second, 400);
+                other = p.second == QLatin1String("other");
+            } else if (p.first == QLatin1String("captcha")) {
+                if (p.second != QLatin1String("random") && !CaptchaImage::isValidCode(p.second))
+                    return sendText(res, QStringLiteral("not a picture code: ") + p.second, 400);
+                captcha = p.second == QLatin1String("random") ? QString() : p.second;
             } else {
                 return sendText(res, QStringLiteral("unknown key: ") + p.first, 400);
             }
@@ -557,6 +744,12 @@ private:
             if (latest)
                 m_latest = *latest;
         }
+        if (expire)
+            m_login.expireSessions();
+        if (other)
+            m_login.setAnswerAsOtherAccount(*other);
+        if (captcha)
+            m_login.setFixedCaptcha(*captcha);
         sendText(res, QStringLiteral("ok"));
     }
 
@@ -628,12 +821,35 @@ QString SimServer::endpointsIni() const
         {"ChatServiceSite", base},
         {"AnalyticsServiceSite", base},
         {"IpLookupSite", base},
-        {"PublisherSite", base},
+        {"PublisherSite", base + QLatin1String(PublisherPages::Mount)},
     };
     QString ini = QStringLiteral("[Endpoints]\r\n");
     for (const auto &e : entries)
         ini += QLatin1String(e.first) + QLatin1Char('=') + e.second + QStringLiteral("\r\n");
     return ini;
+}
+
+void SimServer::setFixedCaptcha(const QString &code)
+{
+    if (m_core)
+        m_core->m_login.setFixedCaptcha(code);
+}
+
+void SimServer::expireSessions()
+{
+    if (m_core)
+        m_core->m_login.expireSessions();
+}
+
+void SimServer::setAnswerAsOtherAccount(bool on)
+{
+    if (m_core)
+        m_core->m_login.setAnswerAsOtherAccount(on);
+}
+
+QString SimServer::lastCaptcha() const
+{
+    return m_core ? m_core->m_login.lastCaptcha() : QString();
 }
 
 void SimServer::stop()

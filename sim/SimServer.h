@@ -16,8 +16,41 @@ class SimServerCore;
 //   /s?wd=KEYWORD        results page (UTF-8 percent-encoded keyword, "+" is a plus)
 //   /c.gif               the click-counter image (1x1 GIF)
 //   /landing?to=ADDRESS  an advertiser's page, where the ads link to
-//   /, /ad.asp, /default.asp, /tool/, /wish, /help.asp, /download.asp   publisher pages
-//   /ver.txt             version document, GB18030 plain text "softver V1.3"
+//   /publisher/, /publisher/ad.asp, /publisher/default.asp, /publisher/tool/,
+//   /publisher/wish, /publisher/help.asp, /publisher/download.asp   publisher pages
+//   /publisher/ver.txt   version document, GB18030 plain text "softver V1.3"
+//
+// Sign-in (LoginSite) and console (ConsoleSite); sessions are cookies, so
+// both sites are this server under the same host name:
+//   /                    the login page; it draws a new picture code for the
+//                        browser's attempt (cookie sim_attempt) on every load.
+//                        With a valid session: 302 to /console/main.do?userid=ID
+//   /login/imagecode.png the attempt's code as an 80x30 PNG
+//   /login/submit        POST entered_login, entered_password, entered_imagecode
+//                        (form-encoded). Wrong code, wrong user or password, or
+//                        the locked account: the login page again with the error
+//                        "验证码错误", "用户名或密码错误" or "帐号已被冻结" and a new
+//                        code. A code counts for one submit. Success: cookie
+//                        sim_session (HttpOnly, Path=/) and 302 to
+//                        /console/main.do?userid=ID
+// Console pages need a session and otherwise answer 302 to "/". Those whose
+// address names the account (userid=ID) also send another account's address
+// to "/" (which forwards a signed-in browser to its own console home):
+//   /console/main.do?userid=ID             console home
+//   /plan/planListAction.do?userid=ID      plan list
+//   /material/wordSearchAction.do[?WordInput=KW]   price tool: input WordInput,
+//                        button WordSearchBtn; with a keyword (form-encoded) its
+//                        made-up price table
+//   /fc-mc/spread/AdPreview.do             preview home
+//   /report/defaultReportAction.do         report page
+//   /fc-mc/spread/tool.do                  keep-alive page: 302 to
+//                        /fc-mc/spread/tool.do?userid=ID unless the address
+//                        already names the session's account; the page has the
+//                        link named MainNavToolLink
+//   /fc-mc/spread/preview.do?userid=ID&vcode=&keyword=KW&area=N   the ad preview:
+//                        a results page like /s (keyword as there) with the ads of
+//                        SimCatalog::previewAds(KW, N); area 1 is the public page.
+//                        400 without a positive area. The search switches apply.
 //   /test/slow?ms=N      first part at once (chunked), "<p id=last>" part N ms later
 //   /test/hang           the same first part, then nothing until stop() (at most 10 minutes)
 //   /test/redirect?to=P  302 to P (a path: "/" but not "//"), else 400
@@ -40,11 +73,29 @@ class SimServerCore;
 //   search=status&code=N /s answers status N (200..599, default 500) with a short page
 //   search=drop          /s closes the connection without an answer
 //   search=nocounter     /s answers the full page without the click-counter image
-//   latest=TEXT          /ver.txt becomes "softver TEXT" (default TEXT: V1.3)
+//   latest=TEXT          /publisher/ver.txt becomes "softver TEXT" (default TEXT: V1.3)
+//   session=expire       every current session becomes invalid
+//   account=other        valid sessions answer as the other account (OtherUserId)
+//   account=same         each session answers as its own account again
+//   captcha=CODE         later login pages draw CODE (four ASCII letters or
+//                        digits, taken in upper case) instead of a random code
+//   captcha=random       random codes again
 // A switch holds for every later request until it is set again.
 class SimServer
 {
 public:
+    // The advertiser accounts. The locked one signs in with its password only
+    // to be told "帐号已被冻结".
+    static constexpr char DemoUser[] = "demo";
+    static constexpr char DemoPassword[] = "demo123";
+    static constexpr char DemoUserId[] = "81234567";
+    static constexpr char OtherUser[] = "other";
+    static constexpr char OtherPassword[] = "other123";
+    static constexpr char OtherUserId[] = "87654321";
+    static constexpr char LockedUser[] = "locked";
+    static constexpr char LockedPassword[] = "locked123";
+    static constexpr char LockedUserId[] = "80000001";
+
     SimServer();
     ~SimServer(); // stops the server
 
@@ -60,6 +111,16 @@ public:
     // "[Endpoints]" and one "Key=value" line per endpoint setting, each line
     // ending with CR LF, all pointing at this server.
     QString endpointsIni() const;
+
+    // The switches of /sim/control for in-process tests; they act only while
+    // the server runs and are reset by the next start().
+    // A fixed picture code (see captcha=CODE); an empty or unusable code
+    // draws at random again.
+    void setFixedCaptcha(const QString &code);
+    void expireSessions();
+    void setAnswerAsOtherAccount(bool on);
+    // The code the latest login page drew; empty before the first.
+    QString lastCaptcha() const;
 
     // Ends every open connection at once (hanging pages included) and joins
     // the server's threads. Safe to call twice.

@@ -62,6 +62,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("vantrel-sim listening on %s\n", server.baseUrl().toUtf8().constData());
+    // Before "[Endpoints]": run.sh copies from that line to the end into the settings file.
+    std::printf("demo account: %s / %s\n", SimServer::DemoUser, SimServer::DemoPassword);
     std::fputs(server.endpointsIni().toUtf8().constData(), stdout);
     std::fflush(stdout);
 

@@ -1,15 +1,20 @@
 // The results pages as the program sees them: loaded into the real engine,
 // body HTML read back, rewritten with LegacyMarkup and cut with the ranking
-// parser's markers.
+// parser's markers. Also the sign-in through the login page and the console's
+// preview pages, which need the engine's cookies.
 #include "BlockScan.h"
 #include "SimCatalog.h"
 #include "SimServer.h"
 #include "common/LegacyMarkup.h"
+#include "common/TextHelpers.h"
+#include "ranking/ResultParser.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -120,6 +125,21 @@ QStringList upper(const QStringList &list)
     return out;
 }
 
+// What the login window does: set the three inputs by name and click the link named "Submit".
+bool fillAndSubmit(QWebEnginePage &page, const QString &user, const QString &password, const QString &code)
+{
+    const QString args = QString::fromUtf8(QJsonDocument(QJsonArray{user, password, code}).toJson(QJsonDocument::Compact));
+    return evaluate(page, QStringLiteral("(function (v) {"
+                                         " document.getElementsByName('entered_login')[0].value = v[0];"
+                                         " document.getElementsByName('entered_password')[0].value = v[1];"
+                                         " document.getElementsByName('entered_imagecode')[0].value = v[2];"
+                                         " document.getElementsByName('Submit')[0].click();"
+                                         " return true; })(")
+                                  + args + QLatin1Char(')'))
+        .value_or(false)
+        .toBool();
+}
+
 class SimSearchPageTest : public ::testing::Test
 {
 protected:
@@ -142,6 +162,28 @@ protected:
         const auto html = bodyHtml(*m_page);
         EXPECT_TRUE(html.has_value());
         return LegacyMarkup(html.value_or(QString()));
+    }
+
+    QString loginError()
+    {
+        const QString page = LegacyMarkup(bodyHtml(*m_page).value_or(QString()));
+        return ExtractBetween(page, QStringLiteral("<DIV id=E title="), QStringLiteral(">"), QString()).trimmed();
+    }
+
+    // Submits the login form and waits for the answer (after its redirects) to
+    // finish, so that no late signal of this load ends the wait of the next.
+    bool submitLogin(const QString &user, const QString &password, const QString &code)
+    {
+        LoadWatch watch(*m_page);
+        return fillAndSubmit(*m_page, user, password, code) && watch.waitUntilFinished(kLoadTimeoutMs) && watch.success;
+    }
+
+    bool signIn()
+    {
+        m_server.setFixedCaptcha(QStringLiteral("K7M2"));
+        return load(*m_page, QUrl(m_server.baseUrl() + QStringLiteral("/")))
+               && submitLogin(QStringLiteral("demo"), QStringLiteral("demo123"), QStringLiteral("K7M2"))
+               && m_page->url().toString().contains(QLatin1String("userid="));
     }
 
     SimServer m_server;
@@ -229,6 +271,57 @@ TEST_F(SimSearchPageTest, PicturesLoadFromBothOrigins)
                                              " && document.getElementById('code').naturalWidth === 80"
                                              " && document.getElementById('foreign').naturalWidth === 80"),
                               5000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimSearchPageTest, SignsInThroughTheLoginPage)
+{
+    m_server.setFixedCaptcha(QStringLiteral("K7M2"));
+    ASSERT_TRUE(load(*m_page, QUrl(m_server.baseUrl() + QStringLiteral("/"))));
+    // The picture shows once it has loaded, same-origin with the page.
+    EXPECT_TRUE(waitForScript(*m_page,
+                              QStringLiteral("(function () { var i = document.getElementById('imagecode');"
+                                             " return i.complete && i.naturalWidth === 80"
+                                             " && i.style.visibility === 'visible'; })()"),
+                              5000));
+    EXPECT_EQ(loginError(), QString());
+
+    // A wrong code comes back as the marker the login window reads.
+    ASSERT_TRUE(submitLogin(QStringLiteral("demo"), QStringLiteral("demo123"), QStringLiteral("ABCD")));
+    EXPECT_EQ(loginError(), QStringLiteral("验证码错误"));
+
+    ASSERT_TRUE(submitLogin(QStringLiteral("demo"), QStringLiteral("demo123"), QStringLiteral("K7M2")));
+    EXPECT_EQ(m_page->url().toString(), m_server.baseUrl() + QStringLiteral("/console/main.do?userid=81234567"));
+
+    // Signed in, the login page forwards straight to the console.
+    ASSERT_TRUE(load(*m_page, QUrl(m_server.baseUrl() + QStringLiteral("/"))));
+    EXPECT_EQ(m_page->url().toString(), m_server.baseUrl() + QStringLiteral("/console/main.do?userid=81234567"));
+}
+
+TEST_F(SimSearchPageTest, PreviewPagesParseToTheirLines)
+{
+    ASSERT_TRUE(signIn());
+    const ResultPageMarkers markers{SimCatalog::promoSiteHost(), m_server.baseUrl() + QStringLiteral("/c.gif")};
+    for (const SimCatalogEntry &entry : SimCatalog::builtIn()) {
+        SCOPED_TRACE(entry.keyword.toStdString());
+        for (const int area : {1, 2, 17}) {
+            SCOPED_TRACE(area);
+            const QUrl url(m_server.baseUrl() + QStringLiteral("/fc-mc/spread/preview.do?userid=81234567&vcode=&keyword=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(entry.keyword)) + QStringLiteral("&area=")
+                           + QString::number(area));
+            ASSERT_TRUE(load(*m_page, url));
+            const QString page = LegacyMarkup(bodyHtml(*m_page).value_or(QString()));
+            const SimAdBlocks ads = SimCatalog::previewAds(entry.keyword, area);
+            const QString expected =
+                area == 1 ? entry.demoResultLine
+                          : BlockScan::resultLine(BlockScan::displays(ads.promoted), BlockScan::displays(ads.link),
+                                                  BlockScan::displays(ads.right), SimCatalog::demoDisplayAddress());
+            EXPECT_EQ(ParseResultHtml(page, SimCatalog::demoDisplayAddress(), markers), expected);
+        }
+    }
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(SimServerTest, ListensOnLoopbackAndNamesItsEndpoints)
     EXPECT_EQ(m_server.endpointsIni(),
               QStringLiteral("[Endpoints]\r\nSearchSite=%1\r\nConsoleSite=%1\r\nLoginSite=%1\r\n"
                              "PromoSiteHost=e.vantrel-sim.test\r\nClickCounterImage=%1/c.gif\r\n"
-                             "ChatServiceSite=%1\r\nAnalyticsServiceSite=%1\r\nIpLookupSite=%1\r\nPublisherSite=%1\r\n")
+                             "ChatServiceSite=%1\r\nAnalyticsServiceSite=%1\r\nIpLookupSite=%1\r\nPublisherSite=%1/publisher\r\n")
                   .arg(base));
 }
 
@@ -238,7 +238,8 @@ TEST_F(SimServerTest, CounterImageAndLandingPage)
 
 TEST_F(SimServerTest, PublisherPages)
 {
-    for (const char *path : {"/", "/ad.asp", "/default.asp", "/tool/", "/wish", "/help.asp", "/download.asp"}) {
+    for (const char *path : {"/publisher/", "/publisher/ad.asp", "/publisher/default.asp", "/publisher/tool/",
+                             "/publisher/wish", "/publisher/help.asp", "/publisher/download.asp"}) {
         SCOPED_TRACE(path);
         const auto r = get(path);
         ASSERT_TRUE(r);
@@ -246,19 +247,21 @@ TEST_F(SimServerTest, PublisherPages)
         EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
         EXPECT_TRUE(body(r).contains(QStringLiteral("<title>Vantrel ")));
     }
-    EXPECT_TRUE(body(get("/")).contains(QStringLiteral("<title>Vantrel 官方网站</title>")));
+    EXPECT_TRUE(body(get("/publisher/")).contains(QStringLiteral("<title>Vantrel 官方网站</title>")));
     EXPECT_EQ(get("/no/such/page")->status, 404);
+    EXPECT_EQ(get("/publisher/no/such/page")->status, 404);
+    EXPECT_EQ(get("/ad.asp")->status, 404);
 }
 
 TEST_F(SimServerTest, VersionDocumentIsGb18030AndFollowsTheSwitch)
 {
-    auto r = get("/ver.txt");
+    auto r = get("/publisher/ver.txt");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=gb18030");
     EXPECT_EQ(QByteArray::fromStdString(r->body), Gb18030::encode(QStringLiteral("softver V1.3")));
 
     EXPECT_EQ(body(get("/sim/control?latest=V1.4%20%E6%B5%8B%E8%AF%95%E7%89%88")), QStringLiteral("ok"));
-    r = get("/ver.txt");
+    r = get("/publisher/ver.txt");
     EXPECT_EQ(QByteArray::fromStdString(r->body), Gb18030::encode(QStringLiteral("softver V1.4 测试版")));
     EXPECT_EQ(Gb18030::decode(QByteArray::fromStdString(r->body)), QStringLiteral("softver V1.4 测试版"));
 }
