@@ -31,6 +31,11 @@ KeywordCheck::KeywordCheck(BrowserPane *pane, QObject *parent)
             [this](BrowserPane *p, const QString &) { m_lastCompleted = p->currentAddress(); });
 }
 
+BrowserPane *KeywordCheck::pane() const
+{
+    return m_pane;
+}
+
 QString KeywordCheck::timeoutLine()
 {
     return QStringLiteral("查询超时");

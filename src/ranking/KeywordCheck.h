@@ -42,7 +42,7 @@ public:
     // Forgets the address seen last, as a new run or a resume does.
     void resetRememberedAddress() { m_remembered.clear(); }
     QString lastCompletedAddress() const { return m_lastCompleted; }
-    BrowserPane *pane() const { return m_pane; }
+    BrowserPane *pane() const;
 
 private:
     // Waits, letting events run, until the pane has the keyword's page or a

@@ -440,14 +440,30 @@ void RankingPanel::ShowMasterLists()
 
 void RankingPanel::setViewCommandsEnabled(bool enabled)
 {
-    for (QPushButton *b : {Command10, Command3, Command4, Command6, Command2, Command15})
-        b->setEnabled(enabled);
+    // While a run works through the lists, a view change gives back only "统计".
+    for (QPushButton *b : {Command10, Command3, Command4, Command6, Command2})
+        b->setEnabled(enabled && !m_heldByRun);
+    Command15->setEnabled(enabled);
+}
+
+void RankingPanel::setListsHeldByRun(bool held)
+{
+    m_heldByRun = held;
+}
+
+QString RankingPanel::listsHeldText()
+{
+    return QStringLiteral("正在查询排名,请暂停后再修改关键词列表");
 }
 
 void RankingPanel::AddKeywordLines(const QString &text, bool clearFirst)
 {
     if (TrimSpaces(text).isEmpty())
         return;
+    if (m_heldByRun) {
+        Dialogs::message(dialogParent(), listsHeldText());
+        return;
+    }
     // A category on show would take the keywords into the wrong view.
     if (m_view != 0)
         ShowMasterLists();

@@ -95,6 +95,13 @@ public:
     // Replaces result i of List4 and, in the full view, of List2. Entries that
     // do not exist (the lists changed meanwhile) are left alone.
     void setResult(int i, const QString &line);
+    // While a run is working through the lists (not while it is paused) no
+    // view change enables the commands that change them, and the add dialog
+    // is refused with listsHeldText().
+    void setListsHeldByRun(bool held);
+    bool listsHeldByRun() const { return m_heldByRun; }
+    static QString listsHeldText();
+
     // "导入(*.txt)", "添加", "删除" and "清空" together.
     void setListCommandsEnabled(bool enabled);
     // All seven filter options; nothing disables them again.
@@ -169,6 +176,7 @@ private:
     QWidget *dialogParent() const;
 
     QWidget *m_page;
+    bool m_heldByRun = false;
     int m_upperFavourites = 0;
     QStringList m_lists[20]; // by designer number; 1 and 2 are the widgets
     int m_view = 0;

@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "Endpoints.h"
-#include "PublisherPages.h"
+#include "PublisherLinks.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
 #include "widgets/Twips.h"
@@ -111,7 +111,7 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == contactMessenger) {
-            const QString page = PublisherPages::page(QStringLiteral("/contact.asp"));
+            const QString page = PublisherLinks::page(QStringLiteral("/contact.asp"));
             if (!page.isEmpty())
                 Dialogs::openUrl(QUrl(page));
             return true;
@@ -121,7 +121,7 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == contactSite) {
-            const QString page = PublisherPages::productHome();
+            const QString page = PublisherLinks::productHome();
             if (!page.isEmpty())
                 Dialogs::openUrl(QUrl(page));
             return true;

@@ -1,8 +1,8 @@
-#include "PublisherPages.h"
+#include "PublisherLinks.h"
 
 #include "Endpoints.h"
 
-namespace PublisherPages {
+namespace PublisherLinks {
 
 QString page(const QString &path)
 {
@@ -16,4 +16,4 @@ QString productHome() { return page(QStringLiteral("/")); }
 QString help() { return page(QStringLiteral("/help.asp")); }
 QString download() { return page(QStringLiteral("/download.asp")); }
 
-} // namespace PublisherPages
+} // namespace PublisherLinks

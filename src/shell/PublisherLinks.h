@@ -4,7 +4,7 @@
 
 // Addresses of the publisher's pages, joined to the PublisherSite setting.
 // Each is empty when PublisherSite is empty: nothing of the publisher is loaded.
-namespace PublisherPages {
+namespace PublisherLinks {
 
 QString versionDocument();
 QString advertisement();
@@ -13,4 +13,4 @@ QString help();
 QString download();
 QString page(const QString &path); // PublisherSite + path
 
-} // namespace PublisherPages
+} // namespace PublisherLinks

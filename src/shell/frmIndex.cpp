@@ -2,7 +2,7 @@
 
 #include "AppVersion.h"
 #include "Endpoints.h"
-#include "PublisherPages.h"
+#include "PublisherLinks.h"
 #include "StartupState.h"
 #include "VersionCheck.h"
 #include "common/TimeScale.h"
@@ -64,7 +64,7 @@ void frmIndex::onTimer5()
 void frmIndex::onTimer4()
 {
     Timer4->stop();
-    const QString document = PublisherPages::versionDocument();
+    const QString document = PublisherLinks::versionDocument();
     if (document.isEmpty()) {
         Startup().LatestVersion.reset();
         emit mainWindowWanted();

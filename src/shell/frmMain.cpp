@@ -9,7 +9,7 @@
 #include "FrmAbout.h"
 #include "IniFile.h"
 #include "OutputLog.h"
-#include "PublisherPages.h"
+#include "PublisherLinks.h"
 #include "SSTab.h"
 #include "Settings.h"
 #include "StartupState.h"
@@ -20,6 +20,7 @@
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
 #include "ranking/RankingPanel.h"
+#include "ranking/RankingRun.h"
 #include "tools/BrowsingTab.h"
 #include "tools/ToolsPanel.h"
 #include "widgets/BgrColor.h"
@@ -120,6 +121,7 @@ frmMain::frmMain(QWidget *splash)
 
     session = new SessionController(this);
     connect(this, &frmMain::loginRequested, session, &SessionController::openLoginWindow);
+    run = new RankingRun(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -189,7 +191,7 @@ void frmMain::buildMenus()
     });
     connect(MenuAbout, &QAction::triggered, this, [this] { (new FrmAbout(this))->show(); });
     connect(MenuUseHelp, &QAction::triggered, this, [] {
-        const QString page = PublisherPages::help();
+        const QString page = PublisherLinks::help();
         if (!page.isEmpty())
             Dialogs::openUrl(QUrl(page));
     });
@@ -211,14 +213,14 @@ void frmMain::initialize()
 
     // The publisher's pages; none when the publisher site is switched off.
     if (!AppEndpoints().PublisherSite.isEmpty()) {
-        console->WebBrowser7->navigate(PublisherPages::advertisement());
-        publisherTab->pane->navigate(PublisherPages::productHome());
+        console->WebBrowser7->navigate(PublisherLinks::advertisement());
+        publisherTab->pane->navigate(PublisherLinks::productHome());
         WaitPumping(200);
-        adjust->WebBrowser2->navigate(PublisherPages::page(QStringLiteral("/default.asp")));
+        adjust->WebBrowser2->navigate(PublisherLinks::page(QStringLiteral("/default.asp")));
         WaitPumping(200);
-        adjust->WebBrowser1->navigate(PublisherPages::page(QStringLiteral("/tool/")));
+        adjust->WebBrowser1->navigate(PublisherLinks::page(QStringLiteral("/tool/")));
         WaitPumping(200);
-        adjust->WebBrowser6->navigate(PublisherPages::page(QStringLiteral("/wish")));
+        adjust->WebBrowser6->navigate(PublisherLinks::page(QStringLiteral("/wish")));
     }
 }
 
@@ -263,7 +265,7 @@ void frmMain::onStartupTick()
         Timer5->stop();
         Dialogs::message(this, QStringLiteral("检测到新版本,请升级!"), QMessageBox::Question, QMessageBox::Ok,
                          QStringLiteral("软件升级"));
-        const QString download = PublisherPages::download();
+        const QString download = PublisherLinks::download();
         if (!download.isEmpty())
             Dialogs::openUrl(QUrl(download));
         endWithoutSaving();
@@ -295,7 +297,7 @@ void frmMain::onMenuUpdate()
     }
     const auto answer = Dialogs::message(this, QStringLiteral("检测到新版本,是否现在升级?"), QMessageBox::Question,
                                          QMessageBox::Yes | QMessageBox::No, QStringLiteral("软件升级"));
-    const QString download = PublisherPages::download();
+    const QString download = PublisherLinks::download();
     if (answer == QMessageBox::Yes && !download.isEmpty())
         Dialogs::openUrl(QUrl(download));
 }

@@ -16,6 +16,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class RankingPanel;
+class RankingRun;
 class SessionController;
 class SSTab;
 class ToolsPanel;
@@ -77,6 +78,7 @@ public:
     BrowsingTab *publisherTab;   // "官方网站": WebBrowser4
     ConsoleTab *console;
     SessionController *session;
+    RankingRun *run;
 
     // The session check every account-bound command calls first.
     int VerifyLogin();

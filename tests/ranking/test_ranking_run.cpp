@@ -1,0 +1,275 @@
+#include "SimServer.h"
+#include "common/WaitPumping.h"
+#include "ranking/RankingPanel.h"
+#include "ranking/RankingRun.h"
+#include "ranking/frmResult.h"
+#include "session/Session.h"
+#include "shell/AppPaths.h"
+#include "shell/Dialogs.h"
+#include "shell/Endpoints.h"
+#include "shell/StartupState.h"
+#include "shell/frmMain.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDemo = QStringLiteral("www.vantrel-demo.com");
+
+// The run in the real main window against the simulator's results pages.
+// Waits are shortened by the test time scale.
+class RankingRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        s_sim = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        Startup() = StartupState();
+        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+        control(QStringLiteral("search=normal"));
+
+        m_main = std::make_unique<frmMain>();
+        // The start-up ticks would put the saved display address back over ours.
+        m_main->Timer5->stop();
+        m_main->show();
+        // Scaled by the test time scale: 5 s for a load, 1 s to find the counter.
+        m_main->run->bounds.loadBoundMs = 100000;
+        m_main->run->bounds.parseBoundMs = 20000;
+        panel()->Text2->setText(kDemo);
+    }
+
+    void TearDown() override
+    {
+        m_main.reset();
+        AppSession() = Session();
+        control(QStringLiteral("search=normal"));
+    }
+
+    RankingPanel *panel() const { return m_main->ranking; }
+
+    // As an import leaves the lists: keywords, no results.
+    void load(const QStringList &keywords)
+    {
+        panel()->ClearRankingLists();
+        panel()->AppendKeywords(keywords);
+        panel()->RefreshCounters();
+        panel()->RefreshCopyButtons();
+    }
+
+    static void control(const QString &query)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
+        QElapsedTimer clock;
+        clock.start();
+        while (!reply->isFinished() && clock.elapsed() < 5000)
+            WaitPumping(10);
+        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
+        delete reply;
+    }
+
+    template <typename Pred>
+    bool waitFor(Pred done, int boundMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < boundMs)
+            WaitPumping(10);
+        return done();
+    }
+
+    bool waitForEnd()
+    {
+        return waitFor([this] {
+            return !m_main->run->isRunning() && panel()->resultWindow() && panel()->resultWindow()->isVisible();
+        });
+    }
+
+    static SimServer *s_sim;
+    QTemporaryDir m_dir;
+    std::unique_ptr<frmMain> m_main;
+};
+
+SimServer *RankingRunTest::s_sim = nullptr;
+
+TEST_F(RankingRunTest, ThreeKeywordsEndToEnd)
+{
+    load({QStringLiteral("鲜花"), QStringLiteral("英语培训"), QStringLiteral("网站建设")});
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
+                                             QStringLiteral("右侧:第3名,共8条 推广0条 链接5条"),
+                                             QStringLiteral("无 推广3条 链接0条 右侧7条")}));
+    ASSERT_EQ(panel()->List2->count(), 3);
+    EXPECT_EQ(panel()->List2->item(1)->text(), QStringLiteral("右侧:第3名,共8条 推广0条 链接5条"));
+    EXPECT_EQ(m_main->run->RunIndex, 2);
+    EXPECT_TRUE(panel()->Option1[3]->isEnabledTo(m_main.get()));
+    // The main window is disabled behind the statistics window: look at the controls' own state.
+    EXPECT_TRUE(panel()->Command10->isEnabledTo(m_main.get()));
+    EXPECT_FALSE(panel()->Command11->isEnabledTo(m_main.get()));
+    EXPECT_TRUE(panel()->Command12->isEnabledTo(m_main.get()));
+    EXPECT_EQ(panel()->List1->currentRow(), 0);
+    EXPECT_FALSE(m_main->isEnabled());
+    EXPECT_EQ(panel()->list(5), QStringList{QStringLiteral("鲜花")});
+    EXPECT_EQ(panel()->list(11), QStringList{QStringLiteral("网站建设")});
+    EXPECT_TRUE(panel()->BuildStatistics().startsWith(QStringLiteral("查看排名完成!共有关键词3个,其中:")));
+}
+
+TEST_F(RankingRunTest, PauseDuringTheThirdKeywordAndResumeWithTheFourth)
+{
+    const QStringList keywords{QStringLiteral("鲜花"), QStringLiteral("seo优化"), QStringLiteral("机票"),
+                               QStringLiteral("办公家具"), QStringLiteral("无广告测试")};
+    load(keywords);
+    // The run works inside the button's handler; the pause comes as the user's
+    // click would, from an event during keyword 3.
+    QString captionAfterPause;
+    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+        if (row == 2 && captionAfterPause.isEmpty()) {
+            panel()->Command11->click();
+            captionAfterPause = panel()->Command11->text();
+        }
+    });
+    panel()->Command10->click();
+    QObject::disconnect(hook);
+    EXPECT_EQ(captionAfterPause, QStringLiteral("继续"));
+    EXPECT_FALSE(m_main->run->isRunning());
+    EXPECT_TRUE(m_main->run->isPaused());
+    EXPECT_EQ(m_main->run->RunIndex, 2);
+    ASSERT_EQ(panel()->list(4).size(), 3);
+    EXPECT_EQ(panel()->list(4)[2], QStringLiteral("链接:第1名,共3条 推广0条 右侧0条"));
+    EXPECT_TRUE(panel()->Command10->isEnabled());
+    EXPECT_TRUE(panel()->Command3->isEnabled());
+    EXPECT_EQ(panel()->Command11->text(), QStringLiteral("继续"));
+
+    panel()->Command11->click();   // resume with keyword 4
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(panel()->Command11->text(), QStringLiteral("暂停"));
+    ASSERT_EQ(panel()->list(4).size(), 5);
+    EXPECT_EQ(panel()->list(4)[0], QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"));
+    EXPECT_EQ(panel()->list(4)[3], QStringLiteral("右侧:第1名,共2条 推广0条 链接4条"));
+    EXPECT_EQ(panel()->list(4)[4], QStringLiteral("无 推广0条 链接0条 右侧0条"));
+}
+
+TEST_F(RankingRunTest, DisplayAddressRefusalsAndTheRerunQuestion)
+{
+    load({QStringLiteral("鲜花")});
+    for (const QString &address : {QStringLiteral("www."), QStringLiteral("  www.  "), QString()}) {
+        panel()->Text2->setText(address);
+        panel()->Command10->click();
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
+        EXPECT_FALSE(m_main->run->isRunning());
+    }
+    // The favourite list chosen while it holds nothing is refused the same way.
+    panel()->Check5->setChecked(false);
+    panel()->Command10->click();
+    const QList<Dialogs::Shown> refused = Dialogs::takeShown();
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(refused.back().text, QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
+
+    panel()->Check5->setChecked(true);
+    panel()->Text2->setText(kDemo);
+
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    panel()->resultWindow()->close();
+    m_main->setEnabled(true);
+    Dialogs::takeShown();
+
+    // Results present: the question first; No leaves everything as it was.
+    Dialogs::setNextMessageAnswer(QMessageBox::No);
+    panel()->Command10->click();
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("您是否重新查看排名?原排名结果将被清空!"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("查看排名"));
+    EXPECT_EQ(panel()->list(4), QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条")});
+    EXPECT_FALSE(m_main->run->isRunning());
+}
+
+TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
+{
+    load({QStringLiteral("鲜花"), QStringLiteral("机票")});
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    panel()->resultWindow()->close();
+    m_main->setEnabled(true);
+
+    // Second run: the user picks "全部" while keyword 2 is worked on.
+    bool commandsBackDuringRun = true;
+    bool secondLoopStarted = false;
+    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+        if (row != 1 || !m_main->run->isRunning())
+            return;
+        panel()->ShowFilter(0);
+        commandsBackDuringRun = panel()->Command3->isEnabled() || panel()->Command10->isEnabled();
+        panel()->Command10->click();           // held back: no second loop
+        secondLoopStarted = m_main->run->isRunning() && panel()->list(4).size() > 2;
+    });
+    panel()->Command10->click();
+    QObject::disconnect(hook);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(commandsBackDuringRun);
+    EXPECT_FALSE(secondLoopStarted);
+    EXPECT_EQ(panel()->list(4).size(), 2);
+    EXPECT_TRUE(panel()->Command3->isEnabledTo(m_main.get()));
+}
+
+TEST_F(RankingRunTest, RefusedWithoutSessionOrKeywords)
+{
+    load({});
+    panel()->Command10->click();
+    EXPECT_TRUE(m_main->logText().contains(QStringLiteral("请先导入关键词")));
+
+    AppSession() = Session();
+    load({QStringLiteral("鲜花")});
+    panel()->Command10->click();
+    EXPECT_TRUE(m_main->logText().contains(QStringLiteral("请先登录百度帐号")));
+    EXPECT_FALSE(m_main->run->isRunning());
+}
+
+TEST_F(RankingRunTest, PageWithoutClickCounterTimesOutAndTheRunGoesOn)
+{
+    load({QStringLiteral("鲜花"), QStringLiteral("机票")});
+    control(QStringLiteral("search=nocounter"));
+    QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [](int row) {
+        if (row == 1)
+            RankingRunTest::control(QStringLiteral("search=normal"));
+    });
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("查询超时"),
+                                             QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
+    EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 鲜花 查询超时")));
+    EXPECT_EQ(panel()->list(11), QStringList{QStringLiteral("鲜花")});
+}
+
+} // namespace
