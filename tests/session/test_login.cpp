@@ -1,0 +1,325 @@
+#include "SimServer.h"
+#include "common/Gb18030.h"
+#include "common/WaitPumping.h"
+#include "common/browser/BrowserPane.h"
+#include "session/Session.h"
+#include "session/SessionController.h"
+#include "session/frmLogin.h"
+#include "shell/AdjustTab.h"
+#include "shell/AppPaths.h"
+#include "shell/ConsoleTab.h"
+#include "shell/Dialogs.h"
+#include "shell/Endpoints.h"
+#include "shell/Settings.h"
+#include "shell/StartupState.h"
+#include "shell/frmMain.h"
+#include "support/TestSupport.h"
+#include "tools/BrowsingTab.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Twips.h"
+#include "widgets/lvButtons_H.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCode = QStringLiteral("AB12");
+
+// The login window and the session check against the simulator's login page.
+// One browser profile serves the whole process, so every test starts by
+// ending the simulator's sessions.
+class LoginTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        delete s_dir;
+    }
+
+    void SetUp() override
+    {
+        writeSettings(QStringLiteral("[选项]\r\nAutoLoadPlan=1\r\n"));
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        LoadSettings();
+        Dialogs::setHeadless(true);
+        Startup() = StartupState();
+        AppSession() = Session();
+        s_sim->expireSessions();
+        s_sim->setAnswerAsOtherAccount(false);
+        s_sim->setFixedCaptcha(kCode);
+        m_main = std::make_unique<frmMain>();
+        m_main->Timer5->stop();
+        m_main->maximize();
+    }
+
+    void TearDown() override { m_main.reset(); }
+
+    static void writeSettings(const QString &text)
+    {
+        TestSupport::writeFile(AppPaths::settingsFile(),
+                               Gb18030::encode(text) + s_sim->endpointsIni().toLatin1());
+    }
+
+    template <typename Pred>
+    static bool waitFor(Pred done, int boundMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < boundMs)
+            WaitPumping(10);
+        return done();
+    }
+
+    frmLogin *openLogin()
+    {
+        m_main->session->openLoginWindow();
+        frmLogin *login = m_main->session->loginWindow();
+        EXPECT_NE(login, nullptr);
+        return login;
+    }
+
+    // Waits until the login page is there and its picture has been copied.
+    bool pageReady(frmLogin *login)
+    {
+        return waitFor([login] { return !login->Image5->pixmap().isNull(); });
+    }
+
+    void type(frmLogin *login, const QString &user, const QString &password, const QString &code)
+    {
+        login->Text1->setText(user);
+        login->Text2->setText(password);
+        login->Text3->setText(code);
+    }
+
+    bool signIn()
+    {
+        QPointer<frmLogin> login = openLogin();
+        if (!pageReady(login))
+            return false;
+        type(login, QStringLiteral("demo"), QStringLiteral("demo123"), kCode);
+        login->SubmitLogin();
+        return waitFor([&] { return login.isNull(); }) && AppSession().isValid();
+    }
+
+    static SimServer *s_sim;
+    static QTemporaryDir *s_dir;
+    std::unique_ptr<frmMain> m_main;
+};
+
+SimServer *LoginTest::s_sim = nullptr;
+QTemporaryDir *LoginTest::s_dir = nullptr;
+
+TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
+{
+    QSignalSpy planLoads(m_main->session, &SessionController::planLoadRequested);
+    QPointer<frmLogin> login = openLogin();
+    EXPECT_EQ(login->Label2->text(), QStringLiteral("帐号登录-VantrelV1.3"));
+    ASSERT_TRUE(pageReady(login));
+
+    type(login, QStringLiteral("  demo "), QStringLiteral("demo123"), QStringLiteral("ZZ99"));
+    login->SubmitLogin();
+    ASSERT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }));
+    // The attempt starts over: a fresh page and picture, the typed boxes kept.
+    ASSERT_TRUE(waitFor([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }));
+    EXPECT_EQ(login->Text1->text(), QStringLiteral("  demo "));
+
+    login->Text3->setText(kCode);
+    login->SubmitLogin();
+    ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+
+    const Session &session = AppSession();
+    EXPECT_EQ(session.AccountName, QStringLiteral("demo"));
+    EXPECT_EQ(session.CurrentUserId, QStringLiteral("81234567"));
+    EXPECT_EQ(session.LoginUserId, QStringLiteral("81234567"));
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("demo-VantrelV1.3"));
+    EXPECT_EQ(m_main->ProgressBar1->height(), twipsToPixels(30));
+    EXPECT_EQ(m_main->console->Text6_0->text(), QStringLiteral("demo"));
+    EXPECT_TRUE(m_main->logText().contains(QStringLiteral("帐号 demo 登录成功!")));
+    EXPECT_TRUE(m_main->session->Timer3->isActive());
+    EXPECT_TRUE(waitFor([&] { return planLoads.count() == 1; }));
+
+    const QString console = AppEndpoints().ConsoleSite;
+    const struct {
+        BrowserPane *pane;
+        QString address;
+    } panes[] = {
+        {m_main->planTab->pane, console + "/plan/planListAction.do?userid=81234567"},
+        {m_main->adjust->WebBrowser2, console + "/material/wordSearchAction.do"},
+        {m_main->adjust->WebBrowser1, console + "/fc-mc/spread/AdPreview.do"},
+        {m_main->adjust->WebBrowser6, console + "/fc-mc/spread/AdPreview.do"},
+        {m_main->reportTab->pane, console + "/report/defaultReportAction.do"},
+    };
+    for (const auto &p : panes)
+        EXPECT_TRUE(waitFor([&] { return p.pane->currentAddress() == p.address; })) << p.address.toStdString();
+}
+
+TEST_F(LoginTest, ValidationMessages)
+{
+    const struct {
+        const char *user, *password, *code;
+        QString message;
+    } cases[] = {
+        {"   ", "demo123", "AB12", QStringLiteral("各项信息需填写完整!")},
+        {"demo", "  ", "AB12", QStringLiteral("各项信息需填写完整!")},
+        {"demo", "demo123", "", QStringLiteral("各项信息需填写完整!")},
+        {"demo", "demo123", "AB1 ", QStringLiteral("验证码为4位")},
+        {"demo", "demo123", " AB", QStringLiteral("验证码为4位")},
+    };
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(pageReady(login));
+    for (const auto &c : cases) {
+        type(login, QString::fromUtf8(c.user), QString::fromUtf8(c.password), QString::fromUtf8(c.code));
+        QString seen;
+        QTimer::singleShot(0, login, [&] { seen = login->Label9->text(); });
+        login->SubmitLogin();
+        EXPECT_EQ(seen, c.message) << c.user << "/" << c.code;
+        EXPECT_TRUE(login->Label9->text().isEmpty());
+        EXPECT_NE(login->Label6->text(), QStringLiteral("登录中,请稍等…"));
+    }
+    // Four characters with a blank inside go out as typed; the page judges them.
+    type(login, QStringLiteral("demo"), QStringLiteral("demo123"), QStringLiteral("A B1"));
+    login->SubmitLogin();
+    EXPECT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }));
+    EXPECT_EQ(login->Text3->maxLength(), 4);
+}
+
+TEST_F(LoginTest, UnknownErrorTextIsShownWithoutAReset)
+{
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(pageReady(login));
+    type(login, QStringLiteral("locked"), QStringLiteral("locked123"), kCode);
+    login->SubmitLogin();
+    ASSERT_TRUE(waitFor([&] { return login->Label6->text() == QStringLiteral("帐号已被冻结"); }));
+    // Several watch ticks later it still stands, and nothing went to the log.
+    WaitPumping(1000);
+    EXPECT_EQ(login->Label6->text(), QStringLiteral("帐号已被冻结"));
+    EXPECT_FALSE(m_main->logText().contains(QStringLiteral("帐号已被冻结")));
+    EXPECT_FALSE(AppSession().isValid());
+}
+
+TEST_F(LoginTest, PageWithoutTheFormSendsNothing)
+{
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(pageReady(login));
+    login->Timer1->stop();
+    login->WebBrowser1->navigate(s_sim->baseUrl() + QStringLiteral("/test/echo"));
+    ASSERT_TRUE(login->WebBrowser1->waitUntilLoaded(10000));
+    type(login, QStringLiteral("demo"), QStringLiteral("demo123"), kCode);
+    login->SubmitLogin();
+    EXPECT_EQ(login->Label6->text(), frmLogin::pageNotReadyText());
+    EXPECT_TRUE(login->Timer1->isActive());
+    EXPECT_FALSE(AppSession().isValid());
+}
+
+TEST_F(LoginTest, SignedInProfileCompletesAtTheNextTick)
+{
+    ASSERT_TRUE(signIn());
+    AppSession() = Session();
+    // The browser session still holds: the login page forwards to the console.
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+    EXPECT_EQ(AppSession().CurrentUserId, QStringLiteral("81234567"));
+    EXPECT_EQ(AppSession().AccountName, QString());
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("-VantrelV1.3"));
+}
+
+TEST_F(LoginTest, OneLoginWindowAtATime)
+{
+    m_main->lvButtons_H1->Click();
+    frmLogin *first = m_main->session->loginWindow();
+    m_main->MenuLogin->trigger();
+    EXPECT_EQ(m_main->session->loginWindow(), first);
+    EXPECT_EQ(m_main->findChildren<frmLogin *>().size(), 1);
+}
+
+TEST_F(LoginTest, VerifyLoginRows)
+{
+    const struct {
+        const char *current, *login;
+        int result;
+        QString message;
+    } rows[] = {
+        {"81234567", "81234567", 1, QString()},
+        {"", "", 0, QStringLiteral("请先登录百度帐号")},
+        {"", "81234567", 0, QStringLiteral("请先登录百度帐号")},
+        {"87654321", "81234567", 0, QStringLiteral("请不要登录其他帐户,请重新登录")},
+    };
+    for (const auto &row : rows) {
+        m_main->setBannerHeight(30);
+        m_main->session->Timer3->start();
+        const QString before = m_main->logText();
+        AppSession().CurrentUserId = QString::fromLatin1(row.current);
+        AppSession().LoginUserId = QString::fromLatin1(row.login);
+        EXPECT_EQ(m_main->VerifyLogin(), row.result) << row.current;
+        const QString added = m_main->logText().mid(before.size());
+        if (row.result == 1) {
+            EXPECT_TRUE(added.isEmpty());
+            EXPECT_TRUE(m_main->session->Timer3->isActive());
+            EXPECT_EQ(m_main->layout().ProgressBar1.height, 30);
+        } else {
+            EXPECT_TRUE(added.endsWith(row.message + QStringLiteral("\r\n"))) << row.current;
+            EXPECT_FALSE(m_main->session->Timer3->isActive());
+            EXPECT_EQ(m_main->layout().ProgressBar1.height, 705);
+            EXPECT_EQ(m_main->layout().SSTab1.top, 735);
+        }
+    }
+}
+
+TEST_F(LoginTest, KeepAliveReportsALostSessionAndAnotherAccount)
+{
+    ASSERT_TRUE(signIn());
+    m_main->session->KeepAliveTick();
+    EXPECT_TRUE(AppSession().isValid());
+    EXPECT_TRUE(m_main->session->Timer3->isActive());
+
+    s_sim->setAnswerAsOtherAccount(true);
+    m_main->session->KeepAliveTick();
+    EXPECT_EQ(AppSession().CurrentUserId, QStringLiteral("87654321"));
+    EXPECT_TRUE(m_main->logText().endsWith(QStringLiteral("请不要登录其他帐户,请重新登录\r\n")));
+    EXPECT_EQ(m_main->layout().ProgressBar1.height, 705);
+    EXPECT_TRUE(m_main->session->Timer3->isActive());
+
+    s_sim->setAnswerAsOtherAccount(false);
+    s_sim->expireSessions();
+    m_main->session->KeepAliveTick();
+    EXPECT_EQ(AppSession().CurrentUserId, QString());
+    EXPECT_TRUE(m_main->logText().endsWith(QStringLiteral("请先登录百度帐号\r\n")));
+    EXPECT_TRUE(m_main->session->Timer3->isActive());
+}
+
+TEST_F(LoginTest, PasswordIsKeptNowhere)
+{
+    const QByteArray password = "demo123";
+    ASSERT_TRUE(signIn());
+    m_main->close();
+    EXPECT_FALSE(m_main->logText().contains(QString::fromLatin1(password)));
+    EXPECT_FALSE(TestSupport::readFile(AppPaths::settingsFile()).contains(password));
+
+    QDirIterator files(AppPaths::browserProfileDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int seen = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QByteArray bytes = TestSupport::readFile(file);
+        ++seen;
+        EXPECT_FALSE(bytes.contains(password)) << file.toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray("d\0e\0m\0o\0" "1\0" "2\0" "3\0", 14))) << file.toStdString();
+    }
+    EXPECT_GT(seen, 0);
+}
+
+} // namespace
