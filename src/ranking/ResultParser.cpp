@@ -1,7 +1,5 @@
 #include "ResultParser.h"
 
-#include "common/TextHelpers.h"
-
 #include <climits>
 
 namespace {
@@ -18,13 +16,88 @@ const QString kRightRegionEnd = QStringLiteral("<BR></DIV>");
 const QString kRightEntryStart = QStringLiteral("<FONT color=#008000 size=-1>");
 const QString kRightEntryEnd = QStringLiteral("</FONT></A></DIV>");
 
+// Finds a marker in the page, exactly or without regard to letter case. The
+// case-blind search looks first for the marker's longest run of characters
+// that have no case (digits, marks, Chinese), which a plain search finds at
+// full speed, and compares the whole marker only where that run stands.
+class MarkerFinder
+{
+public:
+    MarkerFinder(const QString &marker, Qt::CaseSensitivity cs)
+        : m_marker(marker)
+        , m_cs(cs)
+    {
+        if (cs == Qt::CaseSensitive)
+            return;
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i <= marker.size(); ++i) {
+            const bool caseless = i < marker.size() && marker[i].toUpper() == marker[i] && marker[i].toLower() == marker[i];
+            if (caseless)
+                continue;
+            if (i - runStart > m_anchor.size()) {
+                m_anchor = marker.mid(runStart, i - runStart);
+                m_anchorOffset = runStart;
+            }
+            runStart = i + 1;
+        }
+    }
+
+    qsizetype indexIn(const QString &text, qsizetype from) const
+    {
+        if (m_cs == Qt::CaseSensitive || m_anchor.size() < 2)
+            return text.indexOf(m_marker, from, m_cs);
+        for (qsizetype at = text.indexOf(m_anchor, from + m_anchorOffset); at >= 0;
+             at = text.indexOf(m_anchor, at + 1)) {
+            const qsizetype candidate = at - m_anchorOffset;
+            if (candidate >= from
+                && QStringView(text).mid(candidate, m_marker.size()).compare(m_marker, Qt::CaseInsensitive) == 0)
+                return candidate;
+        }
+        return -1;
+    }
+
+    qsizetype size() const { return m_marker.size(); }
+
+private:
+    QString m_marker;
+    Qt::CaseSensitivity m_cs;
+    QString m_anchor;
+    qsizetype m_anchorOffset = 0;
+};
+
+// The pieces between the markers: ExtractBetween's walk, each piece kept apart.
+QStringList pieces(const QString &text, const QString &startMarker, const QString &endMarker, Qt::CaseSensitivity cs)
+{
+    QStringList found;
+    if (startMarker.isEmpty() || endMarker.isEmpty())
+        return found;
+    const MarkerFinder start(startMarker, cs);
+    const MarkerFinder end(endMarker, cs);
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype at = start.indexIn(text, p);
+        if (at < 0)
+            break;
+        const qsizetype s = at + start.size();
+        const qsizetype e = end.indexIn(text, s);
+        if (e < 0)
+            break;
+        // Empty pieces before the first non-empty one vanish in the joined text.
+        if (e > s || !found.isEmpty())
+            found << text.mid(s, e - s);
+        p = e;
+    }
+    return found;
+}
+
 BlockHit scan(BlockHit::Kind kind, const QString &text, const QString &regionStart, const QString &regionEnd,
-              const QString &entryStart, const QString &entryEnd, const QString &displayAddress)
+              const QString &entryStart, const QString &entryEnd, const QString &displayAddress,
+              Qt::CaseSensitivity cs = Qt::CaseSensitive)
 {
     BlockHit hit;
     hit.kind = kind;
-    const QString region = ExtractBetween(text, regionStart, regionEnd, QString());
-    const QStringList entries = ExtractPieces(region, entryStart, entryEnd);
+    const QString region = pieces(text, regionStart, regionEnd, cs).join(QString());
+    const QStringList entries = pieces(region, entryStart, entryEnd, cs);
     hit.count = short(qMin<qsizetype>(entries.size(), SHRT_MAX));
     for (qsizetype i = 0; i < entries.size() && i < SHRT_MAX; ++i) {
         if (entries[i].contains(displayAddress, Qt::CaseInsensitive)) {
@@ -44,24 +117,7 @@ QString number(short n)
 
 QStringList ExtractPieces(const QString &text, const QString &startMarker, const QString &endMarker)
 {
-    QStringList pieces;
-    if (startMarker.isEmpty() || endMarker.isEmpty())
-        return pieces;
-    qsizetype p = 0;
-    for (;;) {
-        const qsizetype found = text.indexOf(startMarker, p);
-        if (found < 0)
-            break;
-        const qsizetype s = found + startMarker.size();
-        const qsizetype end = text.indexOf(endMarker, s);
-        if (end < 0)
-            break;
-        // Empty pieces before the first non-empty one vanish in the joined text.
-        if (end > s || !pieces.isEmpty())
-            pieces << text.mid(s, end - s);
-        p = end;
-    }
-    return pieces;
+    return pieces(text, startMarker, endMarker, Qt::CaseSensitive);
 }
 
 BlockHit ScanPromotedBlock(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers)
@@ -72,13 +128,12 @@ BlockHit ScanPromotedBlock(const QString &bodyHtml, const QString &displayAddres
 
 BlockHit ScanLinkBlock(const QString &bodyHtml, const QString &displayAddress)
 {
-    // This block is matched on the upper-cased page, markers included.
-    const QString upper = bodyHtml.toUpper();
-    static const QString regionStart = kLinkRegionStart.toUpper();
-    static const QString regionEnd = kRegionEnd.toUpper();
-    if (!upper.contains(regionStart))
+    // This block's markers match without regard to letter case, as on an
+    // upper-cased copy of the page, without making that copy.
+    if (MarkerFinder(kLinkRegionStart, Qt::CaseInsensitive).indexIn(bodyHtml, 0) < 0)
         return BlockHit{BlockHit::Link, 0, 0};
-    return scan(BlockHit::Link, upper, regionStart, regionEnd, kLinkEntryStart, kLinkEntryEnd, displayAddress);
+    return scan(BlockHit::Link, bodyHtml, kLinkRegionStart, kRegionEnd, kLinkEntryStart, kLinkEntryEnd,
+                displayAddress, Qt::CaseInsensitive);
 }
 
 BlockHit ScanRightBlock(const QString &bodyHtml, const QString &displayAddress)
