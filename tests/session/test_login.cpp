@@ -2,6 +2,7 @@
 #include "common/Gb18030.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
+#include "common/browser/PageScripts.h"
 #include "session/Session.h"
 #include "session/SessionController.h"
 #include "session/frmLogin.h"
@@ -305,7 +306,15 @@ TEST_F(LoginTest, KeepAliveReportsALostSessionAndAnotherAccount)
 TEST_F(LoginTest, PasswordIsKeptNowhere)
 {
     const QByteArray password = "demo123";
+    // Every script sent to a page: the password may travel as data, never as code.
+    int passwordAsData = 0;
+    PageScripts::setCallObserver([&](const QString &code, const QString &data) {
+        EXPECT_FALSE(code.contains(QLatin1String(password)));
+        passwordAsData += data.contains(QLatin1String(password));
+    });
     ASSERT_TRUE(signIn());
+    PageScripts::setCallObserver(nullptr);
+    EXPECT_EQ(passwordAsData, 1);
     m_main->close();
     EXPECT_FALSE(m_main->logText().contains(QString::fromLatin1(password)));
     EXPECT_FALSE(TestSupport::readFile(AppPaths::settingsFile()).contains(password));

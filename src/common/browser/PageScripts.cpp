@@ -35,11 +35,28 @@ QString jsonLiteral(const QJsonObject &value)
     return text;
 }
 
+namespace {
+CallObserver &observer()
+{
+    static CallObserver o;
+    return o;
+}
+} // namespace
+
+void setCallObserver(CallObserver o)
+{
+    observer() = std::move(o);
+}
+
 QString call(const QString &name, const QJsonObject &arguments)
 {
     // Line breaks keep a trailing comment in a script from swallowing what follows.
-    return QLatin1Char('(') + resource(name) + QLatin1String("\n)(\n") + resource(QStringLiteral("api"))
-           + QLatin1String("\n,\n") + jsonLiteral(arguments) + QLatin1String("\n)");
+    const QString code = QLatin1Char('(') + resource(name) + QLatin1String("\n)(\n") + resource(QStringLiteral("api"))
+                         + QLatin1String("\n,\n");
+    const QString data = jsonLiteral(arguments);
+    if (observer())
+        observer()(code, data);
+    return code + data + QLatin1String("\n)");
 }
 
 } // namespace PageScripts

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 // The fixed page scripts (resources under :/browser) and the one way of calling
 // them: the arguments travel as a JSON literal, never as code.
 namespace PageScripts {
@@ -12,5 +14,9 @@ QString call(const QString &name, const QJsonObject &arguments = QJsonObject());
 
 // `value` serialised as a JavaScript expression that evaluates to the same data.
 QString jsonLiteral(const QJsonObject &value);
+
+// For tests: sees the code part and the data part of every call text made.
+using CallObserver = std::function<void(const QString &code, const QString &data)>;
+void setCallObserver(CallObserver observer);
 
 } // namespace PageScripts
