@@ -21,7 +21,7 @@ for _ in $(seq 1 50); do
   kill -0 "$sim_pid" 2>/dev/null || { cat "$sim_out"; echo "The simulator did not start." >&2; exit 1; }
   sleep 0.1
 done
-head -n 1 "$sim_out"
+sed -n "1,/^\[Endpoints\]/p" "$sim_out" | sed "/^\[Endpoints\]/d"
 
 # A first run gets demo options and favourites; later runs keep what the user
 # saved and only point the endpoints at this run's simulator.

@@ -1,6 +1,8 @@
 #include "SimServer.h"
 #include "common/WaitPumping.h"
+#include "common/browser/BrowserPane.h"
 #include "ranking/RankingPanel.h"
+#include "shell/AdjustTab.h"
 #include "ranking/RankingRun.h"
 #include "ranking/frmResult.h"
 #include "session/Session.h"
@@ -12,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,6 +244,34 @@ TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
     EXPECT_FALSE(secondLoopStarted);
     EXPECT_EQ(panel()->list(4).size(), 2);
     EXPECT_TRUE(panel()->Command3->isEnabledTo(m_main.get()));
+}
+
+TEST_F(RankingRunTest, RegionRowUsesTheConsolePreview)
+{
+    // Sign the shared browser profile in, as the login window would.
+    s_sim->setFixedCaptcha(QStringLiteral("AB12"));
+    BrowserPane *pane = m_main->WebBrowser3;
+    pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
+    ASSERT_TRUE(pane->waitUntilLoaded(20000));
+    if (!pane->currentAddress().contains(QLatin1String("userid="))) {
+        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
+        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
+        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
+        pane->click(pane->element("a", "Submit"));
+        ASSERT_TRUE(waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }));
+    }
+
+    load({QStringLiteral("鲜花"), QStringLiteral("c++/c# 教程")});
+    panel()->Option3[1]->setChecked(true);
+    panel()->Combo1[1]->setCurrentText(QStringLiteral("北京"));
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    // Area 1 shows the same ads as the public page.
+    EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
+                                             QStringLiteral("推广:第5名,共5条 链接2条 右侧3条")}));
+    const QString address = m_main->adjust->WebBrowser6->currentAddress();
+    EXPECT_TRUE(address.contains(QStringLiteral("/fc-mc/spread/preview.do?userid=81234567&vcode=&keyword=")));
+    EXPECT_TRUE(address.endsWith(QStringLiteral("c%2B%2B/c%23%20%E6%95%99%E7%A8%8B&area=1"))) << address.toStdString();
 }
 
 TEST_F(RankingRunTest, RefusedWithoutSessionOrKeywords)

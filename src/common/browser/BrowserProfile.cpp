@@ -66,6 +66,9 @@ QWebEngineProfile *BrowserProfile::acquire()
         s.profile = new QWebEngineProfile(QStringLiteral("Vantrel"));
         s.profile->setPersistentStoragePath(folder);
         s.profile->setCachePath(QDir(folder).filePath(QStringLiteral("Cache")));
+        // The console's session cookie must outlive the process, so that a
+        // later start, or a headless command, finds the profile signed in.
+        s.profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         applySecureDefaults(s.profile->settings());
         s.closing = false;
         if (QCoreApplication *app = QCoreApplication::instance()) {
