@@ -8,8 +8,18 @@
 #include <QThread>
 #include <QTimer>
 
+namespace {
+bool &eventLoopsStopped()
+{
+    static bool stopped = false;
+    return stopped;
+}
+} // namespace
+
 void WaitPumping(unsigned intervalMs)
 {
+    if (eventLoopsStopped())
+        return;
     if (intervalMs == 0)
         return;
     const qint64 interval = ScaledMs(int(qMin<unsigned>(intervalMs, 0x7fffffff)));
@@ -30,14 +40,17 @@ void WaitPumping(unsigned intervalMs)
     for (qint64 remaining = interval; remaining > 0; remaining = interval - clock.elapsed()) {
         wake.start(int(remaining));
         loop.exec();
-        // An event loop refuses to run once the application is quitting; then the
-        // rest of the wait is slept rather than spun.
+        // Once the application is ending no event loop runs any more: nothing
+        // a wait could wait for will happen, so it ends at once.
         if (wake.isActive()) {
             wake.stop();
-            const qint64 left = interval - clock.elapsed();
-            if (left > 0)
-                QThread::msleep(quint64(left));
+            eventLoopsStopped() = true;
             return;
         }
     }
+}
+
+bool EventLoopsStopped()
+{
+    return eventLoopsStopped();
 }

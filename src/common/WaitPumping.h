@@ -5,3 +5,7 @@
 // Sleeps in the event dispatcher between events, so a long wait costs no processor.
 // WaitPumping(0) returns at once without processing anything.
 void WaitPumping(unsigned intervalMs);
+
+// True once the application has been told to end while a wait was running:
+// from then on every wait returns at once, and loops that wait must stop.
+bool EventLoopsStopped();

@@ -16,7 +16,7 @@ bool WaitUntil(const std::function<bool()> &done, int boundMs)
     clock.start();
     const qint64 bound = ScaledMs(boundMs);
     while (!done()) {
-        if (clock.elapsed() >= bound)
+        if (clock.elapsed() >= bound || EventLoopsStopped())
             return false;
         WaitPumping(kPollMs);
     }

@@ -136,6 +136,11 @@ void RankingRun::RankingRun_()
         const QString line = check->check(address, KeywordAsSent(keyword), RunDisplayAddress, markers, bounds);
         if (!self)
             return;
+        // The program is ending: leave the lists as they are.
+        if (EventLoopsStopped()) {
+            m_loopActive = false;
+            return;
+        }
         if (line == KeywordCheck::timeoutLine())
             m_main->LogOutput(QStringLiteral("关键词 ") + keyword + QStringLiteral(" 查询超时"));
 

@@ -8,9 +8,11 @@
 #include "Settings.h"
 #include "frmIndex.h"
 #include "frmMain.h"
+#include "common/ProcessClock.h"
 #include "common/browser/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,8 +34,17 @@ int RunProgram(int argc, char **argv)
         main = std::make_unique<frmMain>(splash);
         main->initialize();
         main->maximize();
+        // For the start-up benchmark: how long until the main window stood there.
+        if (qEnvironmentVariableIsSet("VANTREL_STARTUP_REPORT")) {
+            QTimer::singleShot(0, main.get(), [] {
+                std::fprintf(stderr, "main window shown %lld ms after process start\n",
+                             static_cast<long long>(MillisecondsSinceProcessStart()));
+                QCoreApplication::exit(0);
+            });
+        }
     });
     splash->show();
+    QTimer::singleShot(0, splash, &frmIndex::start);
     const int status = app.exec();
     main.reset();
     delete splash;

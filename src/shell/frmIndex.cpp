@@ -42,6 +42,12 @@ frmIndex::frmIndex(QWidget *parent)
     Timer4->setInterval(ScaledMs(250));
     connect(Timer5, &QTimer::timeout, this, &frmIndex::onTimer5);
     connect(Timer4, &QTimer::timeout, this, &frmIndex::onTimer4);
+}
+
+void frmIndex::start()
+{
+    // Started once the window stands: showing a splash window already lets
+    // events run, and the start-up must not run inside that.
     Timer5->start();
     Timer4->start();
 }

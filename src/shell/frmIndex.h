@@ -15,6 +15,9 @@ class frmIndex : public QWidget
 public:
     explicit frmIndex(QWidget *parent = nullptr);
 
+    // Starts the two one-shot timers of the start-up.
+    void start();
+
     QProgressBar *ProgressBar1;
     QTimer *Timer5;
     QTimer *Timer4;
