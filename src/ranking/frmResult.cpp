@@ -99,13 +99,6 @@ void frmResult::closeEvent(QCloseEvent *event)
 
 void frmResult::paintEvent(QPaintEvent *)
 {
-    // Light blue fill (0x00FCB37E) under a soft stretched sheen.
     QPainter painter(this);
-    const QColor fill = bgrToColor(0x00FCB37E);
-    QLinearGradient sheen(0, 0, 0, height());
-    sheen.setColorAt(0, fill.lighter(135));
-    sheen.setColorAt(1, fill);
-    painter.fillRect(rect(), sheen);
-    painter.setPen(fill.darker(140));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintBody(painter);
 }

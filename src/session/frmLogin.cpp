@@ -303,11 +303,5 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 void frmLogin::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor fill(126, 179, 252);
-    QLinearGradient sheen(0, 0, 0, height());
-    sheen.setColorAt(0, fill.lighter(140));
-    sheen.setColorAt(1, fill);
-    painter.fillRect(rect().adjusted(0, twipsToPixels(360), 0, 0), sheen);
-    painter.setPen(fill.darker(140));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintBody(painter, twipsToPixels(360));
 }

@@ -56,13 +56,6 @@ void frmLoading::closeEvent(QCloseEvent *event)
 
 void frmLoading::paintEvent(QPaintEvent *)
 {
-    // Light blue fill (0x00FCB37E) under a soft stretched sheen.
     QPainter painter(this);
-    const QColor fill(0x7E, 0xB3, 0xFC);
-    QLinearGradient sheen(0, 0, 0, height());
-    sheen.setColorAt(0, fill.lighter(135));
-    sheen.setColorAt(1, fill);
-    painter.fillRect(rect(), sheen);
-    painter.setPen(fill.darker(140));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintBody(painter);
 }

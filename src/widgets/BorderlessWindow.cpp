@@ -1,5 +1,7 @@
 #include "widgets/BorderlessWindow.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScreen>
 
 BorderlessWindow::BorderlessWindow(QWidget *parent, Qt::WindowFlags extraFlags)
@@ -36,4 +38,15 @@ void BorderlessWindow::centreOver(const QWidget *other)
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());
+}
+
+void BorderlessWindow::paintBody(QPainter &painter, int top) const
+{
+    const QColor fill(126, 179, 252);
+    QLinearGradient sheen(0, top, 0, height());
+    sheen.setColorAt(0, fill.lighter(135));
+    sheen.setColorAt(1, fill);
+    painter.fillRect(rect().adjusted(0, top, 0, 0), sheen);
+    painter.setPen(fill.darker(140));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

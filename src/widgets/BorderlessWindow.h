@@ -4,6 +4,8 @@
 
 // A top-level window without the system's frame, for the windows that draw
 // their own title strip.
+class QPainter;
+
 class BorderlessWindow : public QWidget
 {
     Q_OBJECT
@@ -18,4 +20,9 @@ public:
 
     // Centres the window on `other`'s frame, or on the screen without one.
     void centreOver(const QWidget *other);
+
+protected:
+    // The body of the program's dialogs: light blue (0x00FCB37E) under a soft
+    // sheen from `top` down, and a thin frame around the window.
+    void paintBody(QPainter &painter, int top = 0) const;
 };

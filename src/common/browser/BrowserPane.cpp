@@ -59,6 +59,21 @@ QJsonObject queryJson(const ElementQuery &query)
     return q;
 }
 
+// The facts of one element as the walk scripts report them.
+ElementInfo elementInfoFrom(const QVariantMap &map, const BrowserElement &element)
+{
+    ElementInfo info;
+    info.element = element;
+    info.tagName = map.value(QStringLiteral("tag")).toString();
+    info.text = map.value(QStringLiteral("text")).toString();
+    info.inputType = map.value(QStringLiteral("type")).toString();
+    info.value = map.value(QStringLiteral("value")).toString();
+    info.onload = map.value(QStringLiteral("onload")).toString();
+    info.name = map.value(QStringLiteral("name")).toString();
+    info.id = map.value(QStringLiteral("id")).toString();
+    return info;
+}
+
 } // namespace
 
 BrowserPane::BrowserPane(QWidget *parent)
@@ -453,16 +468,7 @@ QList<ElementInfo> BrowserPane::allElements(bool *ok)
     elements.reserve(list.size());
     for (const QVariant &item : list) {
         const QVariantMap map = item.toMap();
-        ElementInfo info;
-        info.element = elementFrom(map.value(QStringLiteral("handle")));
-        info.tagName = map.value(QStringLiteral("tag")).toString();
-        info.text = map.value(QStringLiteral("text")).toString();
-        info.inputType = map.value(QStringLiteral("type")).toString();
-        info.value = map.value(QStringLiteral("value")).toString();
-        info.onload = map.value(QStringLiteral("onload")).toString();
-        info.name = map.value(QStringLiteral("name")).toString();
-        info.id = map.value(QStringLiteral("id")).toString();
-        elements.append(info);
+        elements.append(elementInfoFrom(map, elementFrom(map.value(QStringLiteral("handle")))));
     }
     return elements;
 }
@@ -476,16 +482,7 @@ std::optional<ElementInfo> BrowserPane::describe(const BrowserElement &element)
     if (!answer)
         return std::nullopt;
     const QVariantMap map = answer->value(QStringLiteral("element")).toMap();
-    ElementInfo info;
-    info.element = element;
-    info.tagName = map.value(QStringLiteral("tag")).toString();
-    info.text = map.value(QStringLiteral("text")).toString();
-    info.inputType = map.value(QStringLiteral("type")).toString();
-    info.value = map.value(QStringLiteral("value")).toString();
-    info.onload = map.value(QStringLiteral("onload")).toString();
-    info.name = map.value(QStringLiteral("name")).toString();
-    info.id = map.value(QStringLiteral("id")).toString();
-    return info;
+    return elementInfoFrom(map, element);
 }
 
 QList<BrowserElement> BrowserPane::findElements(const ElementQuery &query)
