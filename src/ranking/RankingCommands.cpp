@@ -8,13 +8,11 @@
 #include "common/TextHelpers.h"
 #include "common/browser/BrowserPane.h"
 #include "session/Session.h"
-#include "shell/AppPaths.h"
 #include "shell/Endpoints.h"
+#include "shell/HeadlessSession.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -49,27 +47,6 @@ bool acceptableAddress(const QString &address)
     return true;
 }
 
-struct Headless {
-    // QApplication keeps a reference to the argument count: it must outlive it.
-    Headless(int argc, char **argv)
-        : argCount(argc)
-        , app(argCount, argv)
-    {
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-        pane = std::make_unique<BrowserPane>();
-        pane->resize(1024, 768);
-    }
-    ~Headless()
-    {
-        // Pages go before the profile, while the event loop still runs.
-        pane.reset();
-        QCoreApplication::processEvents();
-    }
-
-    int argCount;
-    QApplication app;
-    std::unique_ptr<BrowserPane> pane;
-};
 
 } // namespace
 
@@ -77,8 +54,8 @@ int RunParseCommand(const CommandLine &line, int argc, char **argv)
 {
     if (!acceptableAddress(line.address))
         return 2;
-    Headless headless(argc, argv);
-    BrowserPane &pane = *headless.pane;
+    HeadlessSession session(argc, argv);
+    BrowserPane &pane = session.pane();
     if (!pane.navigate(line.positional.value(0))) {
         printErr(QStringLiteral("vantrel: not a web address: %1\n").arg(line.positional.value(0)));
         return 2;
@@ -108,8 +85,8 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     if (!acceptableAddress(line.address))
         return 2;
     const QString region = line.region.isEmpty() ? QStringLiteral("当前") : line.region;
-    Headless headless(argc, argv);
-    BrowserPane &pane = *headless.pane;
+    HeadlessSession session(argc, argv);
+    BrowserPane &pane = session.pane();
 
     const KeywordFileRead read = ReadKeywordFile(line.positional.value(0));
     if (!read.ok) {

@@ -1,11 +1,8 @@
 #include "MarkupCommand.h"
 
-#include "AppPaths.h"
-#include "Endpoints.h"
+#include "HeadlessSession.h"
 #include "common/browser/BrowserPane.h"
-#include "common/browser/BrowserProfile.h"
 
-#include <QApplication>
 #include <QByteArray>
 
 #include <cstdio>
@@ -21,9 +18,8 @@ int fail(int status, const QString &message)
     return status;
 }
 
-int printMarkup(const QString &address)
+int printMarkup(BrowserPane &pane, const QString &address)
 {
-    BrowserPane pane;
     if (!pane.navigate(address))
         return fail(2, QStringLiteral("%1 is not a web address").arg(address));
     if (!pane.waitUntilLoaded(kLoadTimeoutMs)) {
@@ -46,12 +42,6 @@ int printMarkup(const QString &address)
 
 int RunMarkupCommand(const CommandLine &line, int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vantrel"));
-    AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-
-    const int status = printMarkup(line.positional.value(0));
-    // The pane is gone; the profile follows while the application still exists.
-    BrowserProfile::shutdown();
-    return status;
+    HeadlessSession session(argc, argv);
+    return printMarkup(session.pane(), line.positional.value(0));
 }

@@ -7,3 +7,6 @@
 // every entry after the first is preceded by one more CR LF, so entries stand
 // one empty line apart.
 QString AppendLogEntry(const QString &existing, const QString &text, const QTime &time);
+
+// What one more entry adds to a box that is empty or not.
+QString NextLogEntry(bool boxEmpty, const QString &text, const QTime &time);

@@ -233,14 +233,13 @@ QList<BrowserPane *> frmMain::browserPanes() const
 void frmMain::LogOutput(const QString &text)
 {
     SSTab2->setCurrentIndex(4);
-    const QString before = m_logText;
-    m_logText = AppendLogEntry(m_logText, text, QTime::currentTime());
+    QString added = NextLogEntry(m_logText.isEmpty(), text, QTime::currentTime());
+    m_logText += added;
 
     // The box shows the same text; only the new part is appended, so a long log stays cheap.
     QPlainTextEdit *box = console->Text3;
     QTextCursor cursor(box->document());
     cursor.movePosition(QTextCursor::End);
-    QString added = m_logText.mid(before.size());
     added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cursor.insertText(added);
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());

@@ -1,0 +1,22 @@
+#include "HeadlessSession.h"
+
+#include "AppPaths.h"
+#include "Endpoints.h"
+#include "common/browser/BrowserPane.h"
+#include "common/browser/BrowserProfile.h"
+
+HeadlessSession::HeadlessSession(int argc, char **argv)
+    : m_argc(argc)
+    , m_app(m_argc, argv)
+{
+    m_app.setApplicationName(QStringLiteral("Vantrel"));
+    AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+    m_pane = std::make_unique<BrowserPane>();
+    m_pane->resize(1024, 768);
+}
+
+HeadlessSession::~HeadlessSession()
+{
+    m_pane.reset();
+    BrowserProfile::shutdown();
+}
