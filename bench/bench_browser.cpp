@@ -3,11 +3,11 @@
 // the same run, and the legacy markup rewrite alone in MB/s. The summary line
 // at the end gives the read's time over the raw round trip's.
 #include "SimServer.h"
-#include "common/LegacyMarkup.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/browser/BrowserProfile.h"
 #include "common/browser/WebEngineSetup.h"
-#include "shell/AppPaths.h"
+#include "common/LegacyMarkup.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,11 +2,11 @@
 // the simulator. Prints "ready" once every page has loaded and settled, then
 // stays until its standard input closes (at most two minutes), so that
 // bench_browser_memory.sh can measure it. Counterpart: the bare program.
-#include "common/WaitPumping.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/browser/BrowserProfile.h"
 #include "common/browser/WebEngineSetup.h"
-#include "shell/AppPaths.h"
+#include "common/WaitPumping.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -107,3 +107,14 @@ QString RegionCodeText(const QString &regionName)
     const std::optional<int> code = RegionCode(regionName);
     return code ? QString::number(*code) : QString();
 }
+
+QString TrimSpaces(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}

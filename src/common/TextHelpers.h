@@ -23,3 +23,7 @@ const QStringList &RegionNames();
 
 // RegionCode as the text that is appended to an address ("" for an unknown name).
 QString RegionCodeText(const QString &regionName);
+
+// `text` without leading and trailing spaces (U+0020 only: tabs, line breaks,
+// full-width and no-break spaces stay).
+QString TrimSpaces(const QString &text);

@@ -54,3 +54,19 @@ bool EventLoopsStopped()
 {
     return eventLoopsStopped();
 }
+
+bool WaitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline)
+{
+    constexpr unsigned kPollMs = 10;
+    while (!done()) {
+        if (deadline.hasExpired() || EventLoopsStopped())
+            return false;
+        WaitPumping(kPollMs);
+    }
+    return true;
+}
+
+bool WaitUntil(const std::function<bool()> &done, int boundMs)
+{
+    return WaitUntil(done, QDeadlineTimer(ScaledMs(qMax(0, boundMs))));
+}

@@ -1,34 +1,15 @@
 #include "KeywordCheck.h"
 
+#include "common/browser/BrowserPane.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
-#include "common/browser/BrowserPane.h"
 
 #include <QElapsedTimer>
-
-namespace {
-constexpr int kPollMs = 10;
-}
-
-bool WaitUntil(const std::function<bool()> &done, int boundMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 bound = ScaledMs(boundMs);
-    while (!done()) {
-        if (clock.elapsed() >= bound || EventLoopsStopped())
-            return false;
-        WaitPumping(kPollMs);
-    }
-    return true;
-}
 
 KeywordCheck::KeywordCheck(BrowserPane *pane, QObject *parent)
     : QObject(parent)
     , m_pane(pane)
 {
-    connect(pane, &BrowserPane::documentComplete, this,
-            [this](BrowserPane *p, const QString &) { m_lastCompleted = p->currentAddress(); });
 }
 
 BrowserPane *KeywordCheck::pane() const
@@ -41,34 +22,34 @@ QString KeywordCheck::timeoutLine()
     return QStringLiteral("查询超时");
 }
 
-bool KeywordCheck::waitForPage(const QString &keywordAsSent, int boundMs)
+bool KeywordCheck::waitForLoad(quint64 serial, const QDeadlineTimer &deadline)
 {
+    // Events run while it waits: this check or its pane may go meanwhile.
+    QPointer<KeywordCheck> self(this);
+    const QPointer<BrowserPane> pane = m_pane;
     QElapsedTimer clock;
     clock.start();
-    const bool arrived = WaitUntil(
-        [&] {
-            if (!m_pane)
-                return true;
-            if (m_pane->readyState() == 4 && !m_pane->isBusy() && m_lastCompleted.contains(keywordAsSent))
-                return true;
-            return !m_lastCompleted.isEmpty() && m_lastCompleted != m_remembered;
-        },
-        boundMs);
+    const bool ended = WaitUntil(
+        [&] { return !self || !pane || (pane->completedSerial() >= serial && pane->readyState() == 4); },
+        deadline);
+    if (!self)
+        return false;
     m_loadMs += clock.elapsed();
-    return arrived && m_pane;
+    return ended && pane;
 }
 
-QString KeywordCheck::check(const QString &address, const QString &keywordAsSent, const QString &displayAddress,
-                            const ResultPageMarkers &markers, const KeywordCheckBounds &bounds)
+QString KeywordCheck::check(const QString &address, const QString &displayAddress, const ResultPageMarkers &markers,
+                            const KeywordCheckBounds &bounds)
 {
     if (!m_pane)
         return timeoutLine();
     QPointer<KeywordCheck> self(this);
+    // One bound for the whole keyword: a dead page costs it once, not per wait.
+    const QDeadlineTimer deadline(ScaledMs(bounds.boundMs));
 
-    // Only pages completed after this keyword's own loads count: a page
-    // completed before (the previous keyword's) must not pass for this one.
-    m_lastCompleted.clear();
-    m_pane->navigate(address);
+    if (!m_pane->navigate(address))
+        return timeoutLine();
+    const quint64 first = m_pane->loadSerial();
     QElapsedTimer settle;
     settle.start();
     WaitPumping(unsigned(bounds.settleMs));
@@ -77,23 +58,25 @@ QString KeywordCheck::check(const QString &address, const QString &keywordAsSent
     m_settleMs += settle.elapsed();
 
     // The page once, then once more refreshed: the second load shows the ads as they stand.
-    if (!waitForPage(keywordAsSent, bounds.loadBoundMs))
+    if (!waitForLoad(first, deadline))
         return timeoutLine();
-    m_lastCompleted.clear();
     m_pane->refresh();
-    if (!waitForPage(keywordAsSent, bounds.loadBoundMs))
+    if (!waitForLoad(m_pane->loadSerial(), deadline))
         return timeoutLine();
-    m_remembered = m_lastCompleted;
+    // No page at all (network down, name not resolved): nothing to wait for.
+    if (m_pane->lastLoadFailed())
+        return timeoutLine();
 
+    const QPointer<BrowserPane> pane = m_pane;
     QString line;
     const bool parsed = WaitUntil(
         [&] {
-            if (!m_pane)
+            if (!self || !pane)
                 return true;
-            line = ParseResultHtml(m_pane->bodyHtml(), displayAddress, markers);
+            line = ParseResultHtml(pane->bodyHtml(), displayAddress, markers);
             return !line.isEmpty();
         },
-        bounds.parseBoundMs);
+        deadline);
     if (!parsed || line.isEmpty())
         return timeoutLine();
     return line;

@@ -1,6 +1,7 @@
 #include "KeywordFile.h"
 
 #include "common/Gb18030.h"
+#include "common/TextHelpers.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -14,17 +15,6 @@ QString DecodeKeywordText(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return Gb18030::decode(bytes);
-}
-
-QString TrimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QStringList KeywordLines(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextHelpers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,6 @@ QString DecodeKeywordText(const QByteArray &bytes);
 // The lines of `text` that hold more than blanks, each exactly as read.
 // Blanks are spaces only; tabs count as content.
 QStringList KeywordLines(const QString &text);
-
-// `text` without leading and trailing spaces (tabs and line breaks stay).
-QString TrimSpaces(const QString &text);
 
 struct KeywordFileRead {
     bool ok = false;

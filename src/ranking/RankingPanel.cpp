@@ -1,15 +1,16 @@
 #include "RankingPanel.h"
 
-#include "KeywordFile.h"
-#include "ResultCategories.h"
 #include "frmAddKey.h"
 #include "frmResult.h"
+#include "KeywordFile.h"
+#include "ResultCategories.h"
+#include "common/Lease.h"
+#include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
+#include "shell/MainHost.h"
 #include "shell/MainLayout.h"
-#include "shell/Settings.h"
-#include "shell/frmMain.h"
 #include "widgets/Twips.h"
 
 #include <QButtonGroup>
@@ -126,11 +127,14 @@ QString pairCopyText(const QStringList &keywords, const QStringList &results)
 
 } // namespace
 
-RankingPanel::RankingPanel(QWidget *page)
+RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     : QObject(page)
     , m_page(page)
+    , m_host(host)
+    , m_listsHold(new Holdable(this))
 {
     setObjectName(QStringLiteral("RankingPanel"));
+    connect(m_listsHold, &Holdable::heldChanged, this, &RankingPanel::updateListCommands);
     const QString regionTip = QStringLiteral("根据此地域查询排名");
     const char *optionNames[2] = {"Option3(0)", "Option3(1)"};
     const char *comboNames[2] = {"Combo1(0)", "Combo1(1)"};
@@ -431,24 +435,35 @@ void RankingPanel::ShowMasterLists()
         results << QString();
     List1->addItems(keywords);
     List2->addItems(results);
-    setViewCommandsEnabled(true);
+    updateListCommands();
+    Command15->setEnabled(true);
     RefreshCopyButtons();
     unselect(List1);
     unselect(List2);
     RefreshCounters();
 }
 
-void RankingPanel::setViewCommandsEnabled(bool enabled)
+void RankingPanel::updateListCommands()
 {
-    // While a run works through the lists, a view change gives back only "统计".
-    for (QPushButton *b : {Command10, Command3, Command4, Command6, Command2})
-        b->setEnabled(enabled && !m_heldByRun);
-    Command15->setEnabled(enabled);
+    // A category view shows other rows than the masters under the same
+    // numbers, and a run works through the masters by index: the commands
+    // that change them wait for the full view and a free list.
+    const bool on = m_view == 0 && !m_listsHold->isHeld();
+    for (QPushButton *b : {Command3, Command4, Command6, Command2})
+        b->setEnabled(on);
+    Command10->setEnabled(on && !m_runBusy);
 }
 
-void RankingPanel::setListsHeldByRun(bool held)
+void RankingPanel::setRunBusy(bool busy)
 {
-    m_heldByRun = held;
+    m_runBusy = busy;
+    updateListCommands();
+}
+
+void RankingPanel::setFiltersEnabled(bool enabled)
+{
+    for (QRadioButton *option : Option1)
+        option->setEnabled(enabled);
 }
 
 QString RankingPanel::listsHeldText()
@@ -456,13 +471,22 @@ QString RankingPanel::listsHeldText()
     return QStringLiteral("正在查询排名,请暂停后再修改关键词列表");
 }
 
-void RankingPanel::AddKeywordLines(const QString &text, bool clearFirst)
+bool RankingPanel::listsFree()
+{
+    if (!m_listsHold->isHeld() && m_view == 0)
+        return true;
+    if (m_listsHold->isHeld())
+        Dialogs::message(dialogParent(), listsHeldText());
+    return false;
+}
+
+bool RankingPanel::AddKeywordLines(const QString &text, bool clearFirst)
 {
     if (TrimSpaces(text).isEmpty())
-        return;
-    if (m_heldByRun) {
+        return true;
+    if (clearFirst && m_listsHold->isHeld()) {
         Dialogs::message(dialogParent(), listsHeldText());
-        return;
+        return false;
     }
     // A category on show would take the keywords into the wrong view.
     if (m_view != 0)
@@ -480,6 +504,7 @@ void RankingPanel::AddKeywordLines(const QString &text, bool clearFirst)
     AppendKeywords(keywords);
     RefreshCounters();
     RefreshCopyButtons();
+    return true;
 }
 
 void RankingPanel::onList1Selection()
@@ -515,12 +540,17 @@ int RankingPanel::selectedKeyword() const
 
 void RankingPanel::onImport()
 {
+    if (!listsFree())
+        return;
     const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
     if (path.isEmpty()) {
         Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
         return;
     }
     const KeywordFileRead read = ReadKeywordFile(path);
+    // The dialog let events run: the lists may have been taken meanwhile.
+    if (!listsFree())
+        return;
     if (!read.ok) {
         Dialogs::message(dialogParent(),
                          QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
@@ -536,6 +566,8 @@ void RankingPanel::onImport()
 
 void RankingPanel::onAdd()
 {
+    if (!listsFree())
+        return;
     ShowMasterLists();
     if (m_addKey && m_addKey->isVisible()) {
         m_addKey->raise();
@@ -543,21 +575,21 @@ void RankingPanel::onAdd()
         return;
     }
     m_addKey = new frmAddKey(m_page->window());
-    connect(m_addKey, &frmAddKey::keywordsEntered, this, &RankingPanel::AddKeywordLines);
+    m_addKey->setAcceptor([this](const QString &text, bool clearFirst) { return AddKeywordLines(text, clearFirst); });
     m_addKey->show();
 }
 
 void RankingPanel::onDelete()
 {
-    if (selectedRow(List1) < 0)
+    if (!listsFree() || selectedRow(List1) < 0)
         return;
     if (Dialogs::message(dialogParent(), QStringLiteral("您确定要删除选中的关键词？"), QMessageBox::NoIcon,
                          QMessageBox::Yes | QMessageBox::No, QStringLiteral("删除关键词"))
         != QMessageBox::Yes)
         return;
-    // The selection may have moved while the question was up.
+    // The selection may have moved, or the lists been taken, while the question was up.
     const int s = selectedRow(List1);
-    if (s < 0)
+    if (s < 0 || !listsFree())
         return;
     delete List1->takeItem(s);
     if (s < m_lists[3].size())
@@ -575,9 +607,13 @@ void RankingPanel::onDelete()
 
 void RankingPanel::onClear()
 {
+    if (!listsFree())
+        return;
     if (Dialogs::message(dialogParent(), QStringLiteral("您确定要清空列表中的信息？"), QMessageBox::Question,
                          QMessageBox::Yes | QMessageBox::No, QStringLiteral("清空列表"))
         != QMessageBox::Yes)
+        return;
+    if (!listsFree())
         return;
     ClearRankingLists();
     RefreshCounters();
@@ -630,8 +666,7 @@ void RankingPanel::copyLists(CopyKind kind)
     clipboard->clear();
     clipboard->setText(text);
     m_copying = false;
-    if (frmMain *main = mainWindow())
-        main->LogOutput(done);
+    m_host.LogOutput(done);
 }
 
 // --- Views, categories, statistics ---------------------------------------------
@@ -641,8 +676,7 @@ void RankingPanel::ClassifyResult(int i)
     if (i < 0 || i >= keywordCount())
         return;
     const QString k = keyword(i);
-    const QString r = m_view == 0 ? (i < List2->count() ? List2->item(i)->text() : QString())
-                                  : m_lists[4].value(i);
+    const QString r = m_lists[4].value(i);
     for (ResultView view : ClassifyResultLine(r)) {
         m_lists[kViewLists[view].keywords] << k;
         m_lists[kViewLists[view].results] << r;
@@ -662,7 +696,8 @@ void RankingPanel::ShowFilter(int index)
     List2->clear();
     List1->addItems(m_lists[kViewLists[index].keywords]);
     List2->addItems(m_lists[kViewLists[index].results]);
-    setViewCommandsEnabled(false);
+    updateListCommands();
+    Command15->setEnabled(false);
     RefreshCopyButtons();
     unselect(List1);
     unselect(List2);
@@ -671,26 +706,30 @@ void RankingPanel::ShowFilter(int index)
 
 QString RankingPanel::BuildStatistics() const
 {
+    // Over the master lists: whatever view shows, every keyword counts.
     qsizetype right = 0;
-    for (int i = 0; i < List2->count(); ++i) {
-        if (IsRightSideResult(List2->item(i)->text()))
+    for (const QString &result : m_lists[4]) {
+        if (IsRightSideResult(result))
             ++right;
     }
-    return BuildStatisticsText(List1->count(), m_lists[5].size(), m_lists[7].size(), right, m_lists[11].size());
+    return BuildStatisticsText(m_lists[3].size(), m_lists[5].size(), m_lists[7].size(), right, m_lists[11].size());
 }
 
 // --- What the batch run uses -----------------------------------------------------
 
 QString RankingPanel::keyword(int i) const
 {
-    if (m_view != 0)
-        return m_lists[3].value(i);
-    return i >= 0 && i < List1->count() ? List1->item(i)->text() : QString();
+    return m_lists[3].value(i);
 }
 
 int RankingPanel::keywordCount() const
 {
-    return m_view != 0 ? int(m_lists[3].size()) : List1->count();
+    return int(m_lists[3].size());
+}
+
+int RankingPanel::resultCount() const
+{
+    return int(m_lists[4].size());
 }
 
 void RankingPanel::clearResults()
@@ -700,39 +739,31 @@ void RankingPanel::clearResults()
         m_lists[n].clear();
 }
 
-void RankingPanel::appendResult(const QString &line)
+void RankingPanel::setResult(int i, const QString &line)
 {
-    m_lists[4] << line;
+    if (i < 0 || i >= m_lists[3].size())
+        return;
+    QStringList &results = m_lists[4];
+    while (results.size() <= i)
+        results << QString();
+    results[i] = line;
     if (m_view != 0)
         return;
     // List2 may already be padded up to List1's length.
-    const int i = int(m_lists[4].size()) - 1;
-    if (i < List2->count())
-        List2->item(i)->setText(line);
-    else
-        List2->addItem(line);
+    while (List2->count() <= i)
+        List2->addItem(QString());
+    List2->item(i)->setText(line);
 }
 
-void RankingPanel::setResult(int i, const QString &line)
+void RankingPanel::showWorkingRow(int i)
 {
-    if (i < 0)
+    if (m_view != 0)
         return;
-    if (i < m_lists[4].size())
-        m_lists[4][i] = line;
-    if (m_view == 0 && i < List2->count())
-        List2->item(i)->setText(line);
-}
-
-void RankingPanel::setListCommandsEnabled(bool enabled)
-{
-    for (QPushButton *b : {Command3, Command4, Command6, Command2})
-        b->setEnabled(enabled);
-}
-
-void RankingPanel::enableFilters()
-{
-    for (QRadioButton *option : Option1)
-        option->setEnabled(true);
+    if (i < List1->count())
+        List1->setCurrentRow(i);
+    if (i < List2->count())
+        List2->setCurrentRow(i);
+    RefreshCounters();
 }
 
 QString RankingPanel::runRegion() const
@@ -779,11 +810,6 @@ frmResult *RankingPanel::resultWindow() const
 frmAddKey *RankingPanel::addKeyWindow() const
 {
     return m_addKey;
-}
-
-frmMain *RankingPanel::mainWindow() const
-{
-    return qobject_cast<frmMain *>(m_page->window());
 }
 
 QWidget *RankingPanel::dialogParent() const

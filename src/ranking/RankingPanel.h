@@ -13,8 +13,9 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class Holdable;
+class MainHost;
 class frmAddKey;
-class frmMain;
 class frmResult;
 struct MainLayout;
 struct Settings;
@@ -33,7 +34,7 @@ class RankingPanel : public QObject
     Q_OBJECT
 
 public:
-    explicit RankingPanel(QWidget *page);
+    RankingPanel(QWidget *page, MainHost &host);
 
     // Places the controls whose geometry follows the window (lists, option and button rows).
     void applyLayout(const MainLayout &layout);
@@ -64,8 +65,10 @@ public:
     // entries; enables the list commands, "查询排名" and "统计".
     void ShowMasterLists();
     // The add dialog's text: split into lines, each trimmed of spaces; blank
-    // lines are skipped. An all-blank text changes nothing.
-    void AddKeywordLines(const QString &text, bool clearFirst);
+    // lines are skipped. An all-blank text changes nothing. While a run holds
+    // the lists the keywords are appended (no index of the run moves), but
+    // replacing the list is refused with listsHeldText(): false then.
+    bool AddKeywordLines(const QString &text, bool clearFirst);
 
     // --- Views, categories, statistics ---------------------------------------
 
@@ -76,36 +79,34 @@ public:
     void ShowFilter(int index);
     // True while List1/List2 show a category rather than the full lists.
     bool filterViewShown() const { return m_view != 0; }
-    // The statistics text from the lists' counts.
+    // The statistics text from the master lists and the categories.
     QString BuildStatistics() const;
 
     // --- What the batch run uses ---------------------------------------------
 
-    // Keyword i of the run's list and how many there are: the visible list in
-    // the full view, the master list while a category is shown.
+    // Keyword i of the master list and how many there are, whatever view shows.
     QString keyword(int i) const;
     int keywordCount() const;
+    // How many keywords have a result entry (List4's length).
+    int resultCount() const;
     // The selected keyword's index, -1 without a selection.
     int selectedKeyword() const;
     // Empties List2, List4 and every category list; the keywords stay.
     void clearResults();
-    // Appends `line` (the in-progress text) as the next result of List4 and,
-    // in the full view, puts it at the same index of List2.
-    void appendResult(const QString &line);
-    // Replaces result i of List4 and, in the full view, of List2. Entries that
-    // do not exist (the lists changed meanwhile) are left alone.
+    // Writes result i of List4 (padding it with empty entries up to i) and,
+    // in the full view, of List2. A keyword that no longer exists gets nothing.
     void setResult(int i, const QString &line);
-    // While a run is working through the lists (not while it is paused) no
-    // view change enables the commands that change them, and the add dialog
-    // is refused with listsHeldText().
-    void setListsHeldByRun(bool held);
-    bool listsHeldByRun() const { return m_heldByRun; }
-    static QString listsHeldText();
+    // Selects row i of both visible lists while they show the full view.
+    void showWorkingRow(int i);
 
-    // "导入(*.txt)", "添加", "删除" and "清空" together.
-    void setListCommandsEnabled(bool enabled);
-    // All seven filter options; nothing disables them again.
-    void enableFilters();
+    // The keyword and result lists as one thing a long operation can hold.
+    // While held, the commands that change them are off and only appends get in.
+    Holdable *lists() const { return m_listsHold; }
+    static QString listsHeldText();
+    // While a run works or finishes, "查询排名" stays off and, at its end, the
+    // filter options too (the statistics are being made).
+    void setRunBusy(bool busy);
+    void setFiltersEnabled(bool enabled);
     // The region name of the chosen row (Label14(0) or Label2(0)).
     QString runRegion() const;
     // Text2 when "自定义" is checked, otherwise Combo2's text, trimmed.
@@ -169,14 +170,18 @@ private:
     void onList2Selection();
     enum class CopyKind { Keywords, Results, Both };
     void copyLists(CopyKind kind);
-    // The list commands, "查询排名" and "统计", as the views set them.
-    void setViewCommandsEnabled(bool enabled);
+    // The list commands and "查询排名": on exactly in the full view while
+    // nothing holds the lists (and no run is finishing).
+    void updateListCommands();
+    // Whether a command that changes the lists may go on now; tells the user when not.
+    bool listsFree();
     frmResult *ensureResultWindow();
-    frmMain *mainWindow() const;
     QWidget *dialogParent() const;
 
     QWidget *m_page;
-    bool m_heldByRun = false;
+    MainHost &m_host;
+    Holdable *m_listsHold;
+    bool m_runBusy = false;
     int m_upperFavourites = 0;
     QStringList m_lists[20]; // by designer number; 1 and 2 are the widgets
     int m_view = 0;

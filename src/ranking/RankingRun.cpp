@@ -2,27 +2,25 @@
 
 #include "RankingAddress.h"
 #include "RankingPanel.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Endpoints.h"
+#include "common/Session.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
-#include "common/browser/BrowserPane.h"
-#include "session/Session.h"
-#include "shell/AdjustTab.h"
 #include "shell/Dialogs.h"
-#include "shell/Endpoints.h"
-#include "shell/SSTab.h"
-#include "shell/frmMain.h"
+#include "shell/MainHost.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
-RankingRun::RankingRun(frmMain *main)
-    : QObject(main)
-    , m_main(main)
-    , m_panel(main->ranking)
-    , m_upper(new KeywordCheck(main->adjust->WebBrowser1, this))
-    , m_lower(new KeywordCheck(main->adjust->WebBrowser6, this))
+RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_panel(panel)
+    , m_upper(new KeywordCheck(host.pane(QStringLiteral("WebBrowser1")), this))
+    , m_lower(new KeywordCheck(host.pane(QStringLiteral("WebBrowser6")), this))
 {
     setObjectName(QStringLiteral("RankingRun"));
     connect(m_panel->Command10, &QPushButton::clicked, this, &RankingRun::Start);
@@ -34,24 +32,32 @@ QString RankingRun::inProgressText()
     return QStringLiteral("查询中,请稍等…");
 }
 
+bool RankingRun::takeWhatTheRunDrives()
+{
+    const QList<Holdable *> items{m_panel->lists(), m_upper->pane() ? m_upper->pane()->holdable() : nullptr,
+                                  m_lower->pane() ? m_lower->pane()->holdable() : nullptr};
+    m_lease = Lease::take(items, QStringLiteral("查询排名"));
+    if (m_lease.isValid())
+        return true;
+    Dialogs::message(m_host.mainWindow(),
+                     QStringLiteral("“") + Lease::heldBy(items) + QStringLiteral("”正在使用浏览窗口,请稍后再查询排名"));
+    return false;
+}
+
 void RankingRun::Start()
 {
-    // A paused run may still be finishing its keyword: the new run starts
-    // once that loop has let go of the lists.
-    if (m_loopActive) {
-        if (m_pauseRequested)
-            m_restartRequested = true;
+    // One loop over the lists at a time; a finishing run is not restarted either.
+    if (m_state == State::Running || m_state == State::Ending)
         return;
-    }
-    if (m_main->VerifyLogin() == 0)
+    if (m_host.VerifyLogin() == 0)
         return;
     // The hint entry shown before any import is no keyword.
-    if (m_panel->list(3).isEmpty() || m_panel->keywordCount() == 0) {
-        m_main->LogOutput(QStringLiteral("请先导入关键词"));
+    if (m_panel->keywordCount() == 0) {
+        m_host.LogOutput(QStringLiteral("请先导入关键词"));
         return;
     }
     if (m_panel->List2->count() > 0) {
-        const auto answer = Dialogs::message(m_main, QStringLiteral("您是否重新查看排名?原排名结果将被清空!"),
+        const auto answer = Dialogs::message(m_host.mainWindow(), QStringLiteral("您是否重新查看排名?原排名结果将被清空!"),
                                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
                                              QStringLiteral("查看排名"));
         if (answer != QMessageBox::Yes)
@@ -60,124 +66,111 @@ void RankingRun::Start()
     // "www." and an empty address are refused alike: an empty one would match every ad.
     const QString address = m_panel->displayAddress();
     if (address.isEmpty() || address == QLatin1String("www.")) {
-        Dialogs::message(m_main, QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
+        Dialogs::message(m_host.mainWindow(), QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
         return;
     }
+    // The questions let events run: whatever happened meanwhile, start only from a quiet state.
+    if (m_state == State::Running || m_state == State::Ending || m_panel->keywordCount() == 0)
+        return;
+    if (!takeWhatTheRunDrives())
+        return;
 
     RunRegion = m_panel->runRegion();
     RunDisplayAddress = address;
     RunIndex = 0;
     m_panel->clearResults();
-    m_panel->setListCommandsEnabled(false);
-    m_panel->Command10->setEnabled(false);
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command11->setEnabled(true);
     m_pauseRequested = false;
-    m_panel->setListsHeldByRun(true);
     RankingRun_();
 }
 
 void RankingRun::PauseOrResume()
 {
-    if (!m_pauseRequested) {
-        m_pauseRequested = true;
-        m_panel->Command11->setText(QStringLiteral("继续"));
-        m_panel->Command10->setEnabled(true);
-        m_panel->setListCommandsEnabled(true);
-        m_panel->setListsHeldByRun(false);
+    if (m_state == State::Running) {
+        // Asked again before the loop stopped: the pause is called off.
+        m_pauseRequested = !m_pauseRequested;
+        m_panel->Command11->setText(m_pauseRequested ? QStringLiteral("继续") : QStringLiteral("暂停"));
         return;
     }
-    m_pauseRequested = false;
-    m_restartRequested = false;
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command10->setEnabled(false);
-    m_panel->setListCommandsEnabled(false);
-    m_panel->setListsHeldByRun(true);
-    // Still finishing its keyword: the loop simply goes on.
-    if (m_loopActive)
+    if (m_state != State::Paused)
         return;
-    ++RunIndex;
+    if (!takeWhatTheRunDrives())
+        return;
+    m_pauseRequested = false;
+    // Goes on with the first keyword without a result: the next one, or, when
+    // rows were deleted before it while paused, the one that moved into its place.
+    RunIndex = m_panel->resultCount();
     RankingRun_();
-}
-
-KeywordCheck *RankingRun::checkForSelectedRow(int *selector) const
-{
-    const bool upper = m_panel->Option3[0]->isChecked();
-    *selector = upper ? 1 : 2;
-    return upper ? m_upper : m_lower;
 }
 
 void RankingRun::RankingRun_()
 {
-    m_loopActive = true;
     QPointer<RankingRun> self(this);
-    m_main->SSTab2->setCurrentIndex(0);
-    m_upper->resetRememberedAddress();
-    m_lower->resetRememberedAddress();
+    m_state = State::Running;
+    m_panel->setRunBusy(true);
+    m_panel->Command11->setText(QStringLiteral("暂停"));
+    m_panel->Command11->setEnabled(true);
+    m_host.showRightTab(MainHost::RightTab::Adjust);
     const int last = m_panel->keywordCount() - 1;
     const ResultPageMarkers markers{AppEndpoints().PromoSiteHost, AppEndpoints().ClickCounterImage};
 
-    bool paused = false;
     for (int i = RunIndex; i <= last; ++i) {
         const QString keyword = m_panel->keyword(i);
-        if (!m_panel->filterViewShown() && i < m_panel->List1->count())
-            m_panel->List1->setCurrentRow(i);
-        m_panel->appendResult(inProgressText());
-        if (!m_panel->filterViewShown() && i < m_panel->List2->count())
-            m_panel->List2->setCurrentRow(i);
-        m_panel->RefreshCounters();
+        m_panel->setResult(i, inProgressText());
+        m_panel->showWorkingRow(i);
 
-        int selector = 1;
-        KeywordCheck *check = checkForSelectedRow(&selector);
+        // The row chosen at this moment decides the pane.
+        KeywordCheck *check = m_panel->Option3[1]->isChecked() ? m_lower : m_upper;
         const int area = RegionCode(RunRegion).value_or(0);
         const QString address = area != 0
             ? PreviewAddress(AppEndpoints().ConsoleSite, AppSession().CurrentUserId, keyword, area)
             : PublicSearchAddress(AppEndpoints().SearchSite, keyword);
-        const QString line = check->check(address, KeywordAsSent(keyword), RunDisplayAddress, markers, bounds);
+        const QString line = check->check(address, RunDisplayAddress, markers, bounds);
         if (!self)
             return;
         // The program is ending: leave the lists as they are.
         if (EventLoopsStopped()) {
-            m_loopActive = false;
+            m_lease.release();
+            m_state = State::Idle;
             return;
         }
         if (line == KeywordCheck::timeoutLine())
-            m_main->LogOutput(QStringLiteral("关键词 ") + keyword + QStringLiteral(" 查询超时"));
+            m_host.LogOutput(QStringLiteral("关键词 ") + keyword + QStringLiteral(" 查询超时"));
 
         m_panel->setResult(i, line);
         m_panel->ClassifyResult(i);
         RunIndex = i;
         if (i == 4)
             m_panel->RefreshCopyButtons();
-        if (m_pauseRequested) {
-            paused = true;
+        if (m_pauseRequested)
             break;
-        }
     }
-    m_loopActive = false;
 
-    if (m_restartRequested) {
-        m_restartRequested = false;
-        QTimer::singleShot(0, this, &RankingRun::Start);
+    // Only now, with the loop stopped, do the lists and panes go back.
+    m_lease.release();
+    if (m_pauseRequested) {
+        m_state = State::Paused;
+        m_panel->setRunBusy(false);
         return;
     }
-    if (!paused)
-        endOfRun();
+    endOfRun();
 }
 
 void RankingRun::endOfRun()
 {
     QPointer<RankingRun> self(this);
-    m_panel->setListsHeldByRun(false);
+    m_state = State::Ending;
+    m_pauseRequested = false;
     m_panel->ShowMasterLists();
-    m_panel->Command10->setEnabled(true);
     m_panel->Command11->setText(QStringLiteral("暂停"));
     m_panel->Command11->setEnabled(false);
-    m_pauseRequested = false;
+    // The statistics are made after the wait: no new run and no view change before.
+    m_panel->setFiltersEnabled(false);
     WaitPumping(2000);
     if (!self)
         return;
-    m_panel->enableFilters();
+    m_state = State::Idle;
+    m_panel->setRunBusy(false);
+    m_panel->setFiltersEnabled(true);
     if (m_panel->List1->count() > 0)
         m_panel->List1->setCurrentRow(0);
     if (m_panel->keywordCount() > 0)

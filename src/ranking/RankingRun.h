@@ -1,29 +1,35 @@
 #pragma once
 
 #include "KeywordCheck.h"
+#include "common/Lease.h"
 
 #include <QObject>
-#include <QPointer>
 
+class MainHost;
 class RankingPanel;
-class frmMain;
 
 // The batch ranking run: every keyword of the ranking list in turn, one
 // results page each, its result line written beside it. It can be paused
 // after any keyword and resumed with the next; only one run is ever active.
+//
+// While its loop works, the run holds the panel's lists and both preview
+// panes (WebBrowser1 for the upper region row, WebBrowser6 for the lower);
+// it lets go of them when the loop stops, paused or done.
 class RankingRun : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RankingRun(frmMain *main);
+    RankingRun(MainHost &host, RankingPanel *panel, QObject *parent = nullptr);
 
     // "查询排名"
     void Start();
     // "暂停" / "继续"
     void PauseOrResume();
 
-    bool isRunning() const { return m_loopActive; }
+    // The loop is working through the keywords (possibly finishing one after "暂停").
+    bool isRunning() const { return m_state == State::Running; }
+    // "暂停" was pressed: the loop stops, or has stopped, after its keyword.
     bool isPaused() const { return m_pauseRequested; }
 
     // Run state, as the window keeps it.
@@ -31,7 +37,6 @@ public:
     QString RunDisplayAddress;
     int RunIndex = 0;
 
-    // Bounds of each keyword's waits; a keyword that reaches one gets "查询超时".
     KeywordCheckBounds bounds;
 
     static QString inProgressText(); // "查询中,请稍等…"
@@ -40,15 +45,18 @@ signals:
     void finished();
 
 private:
+    enum class State { Idle, Running, Paused, Ending };
+
+    // Takes the lists and both panes; tells the user who has them when it cannot.
+    bool takeWhatTheRunDrives();
     void RankingRun_();
     void endOfRun();
-    KeywordCheck *checkForSelectedRow(int *selector) const;
 
-    frmMain *m_main;
+    MainHost &m_host;
     RankingPanel *m_panel;
     KeywordCheck *m_upper; // WebBrowser1, region row 1
     KeywordCheck *m_lower; // WebBrowser6, region row 2
+    State m_state = State::Idle;
     bool m_pauseRequested = false;
-    bool m_loopActive = false;
-    bool m_restartRequested = false;
+    Lease m_lease;
 };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -41,8 +42,10 @@ frmAddKey::frmAddKey(QWidget *mainWindow)
     Command1->setGeometry(twipsRect(1530, 5430, 915, 375));
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] {
-        emit keywordsEntered(Text1->toPlainText(), Check1->isChecked());
-        close();
+        QPointer<frmAddKey> self(this);
+        const bool accepted = !m_acceptor || m_acceptor(Text1->toPlainText(), Check1->isChecked());
+        if (self && accepted)
+            close();
     });
 
     // The text box only takes the focus reliably once the window is on screen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -9,7 +10,8 @@ class QPushButton;
 class QTimer;
 
 // The add dialog of the ranking list: one keyword per line, optionally
-// replacing the list. It is not modal; "确 定" hands the text over and closes.
+// replacing the list. It is not modal; "确 定" hands the text over and closes,
+// unless the list refuses it: then the dialog stays with the user's text.
 class frmAddKey : public QDialog
 {
     Q_OBJECT
@@ -23,13 +25,15 @@ public:
     QPushButton *Command1 = nullptr;
     QTimer *Timer1 = nullptr;     // one-shot: focus to the text box once the window is up
 
-signals:
-    // The typed text as the box holds it (LF line ends) and the check box.
-    void keywordsEntered(const QString &text, bool clearFirst);
+    // Takes the typed text as the box holds it (LF line ends) and the check
+    // box; false keeps the dialog open.
+    using Acceptor = std::function<bool(const QString &text, bool clearFirst)>;
+    void setAcceptor(Acceptor acceptor) { m_acceptor = std::move(acceptor); }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *m_mainWindow;
+    Acceptor m_acceptor;
 };

@@ -1,28 +1,24 @@
 #include "SessionController.h"
 
-#include "Session.h"
 #include "frmLogin.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
+#include "common/Session.h"
+#include "common/Settings.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
-#include "common/browser/BrowserPane.h"
-#include "shell/AdjustTab.h"
-#include "shell/AppVersion.h"
-#include "shell/ConsoleTab.h"
-#include "shell/Endpoints.h"
+#include "shell/MainHost.h"
 #include "shell/MainLayout.h"
-#include "shell/Settings.h"
-#include "shell/frmMain.h"
-#include "tools/BrowsingTab.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
-SessionController::SessionController(frmMain *main)
-    : QObject(main)
-    , Timer3(new QTimer(main))
-    , Timer4(new QTimer(main))
-    , m_main(main)
+SessionController::SessionController(MainHost &host, QObject *parent)
+    : QObject(parent)
+    , Timer3(new QTimer(this))
+    , Timer4(new QTimer(this))
+    , m_host(host)
 {
     setObjectName(QStringLiteral("SessionController"));
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -44,33 +40,44 @@ int SessionController::VerifyLogin()
     const SessionCheck check = CheckSession(AppSession());
     if (check.valid)
         return 1;
-    m_main->LogOutput(check.message);
+    m_host.LogOutput(check.message);
     Timer3->stop();
-    m_main->setBannerHeight(MainLayout::BannerHeight);
+    m_host.setBannerHeight(MainLayout::BannerHeight);
     return 0;
 }
 
 void SessionController::KeepAliveTick()
 {
-    if (m_inTick)
+    BrowserPane *pane = m_host.pane(QStringLiteral("WebBrowser3"));
+    if (m_inTick || !pane)
+        return;
+    Lease lease = Lease::take({pane->holdable()}, QStringLiteral("保持登录"));
+    if (!lease.isValid())
         return;
     m_inTick = true;
     QPointer<SessionController> self(this);
-    BrowserPane *pane = m_main->WebBrowser3;
+    QPointer<BrowserPane> keepAlive(pane);
 
-    pane->navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
+    keepAlive->navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
     Timer3->stop();
     WaitPumping(10000);
     if (!self)
         return;
-    AppSession().CurrentUserId = UserIdFromAddress(pane->currentAddress()).value_or(QString());
+    AppSession().CurrentUserId =
+        keepAlive ? UserIdFromAddress(keepAlive->currentAddress()).value_or(QString()) : QString();
     VerifyLogin();
     WaitPumping(10000);
     if (!self)
         return;
-    const BrowserElement link = pane->element(QStringLiteral("A"), QStringLiteral("MainNavToolLink"));
-    if (!link.isNull())
-        pane->click(link);
+    if (keepAlive) {
+        const BrowserElement link = keepAlive->element(QStringLiteral("A"), QStringLiteral("MainNavToolLink"));
+        if (!self)
+            return;
+        if (!link.isNull() && keepAlive)
+            keepAlive->click(link);
+    }
+    if (!self)
+        return;
     Timer3->start();
     m_inTick = false;
 }
@@ -83,13 +90,20 @@ void SessionController::openLoginWindow()
         m_login->activateWindow();
         return;
     }
-    m_login = new frmLogin(m_main);
+    // Known before the window loads its page: the load lets events run.
+    m_login = new frmLogin(m_host, this, m_host.mainWindow());
     m_login->show();
+    m_login->Open();
+}
+
+frmLogin *SessionController::loginWindow() const
+{
+    return m_login;
 }
 
 void SessionController::collapseBanner()
 {
-    m_main->setBannerHeight(MainLayout::CollapsedBannerHeight);
+    m_host.setBannerHeight(MainLayout::CollapsedBannerHeight);
     if (AppSettings().AutoLoadPlan == 1)
         Timer4->start();
 }
@@ -97,14 +111,24 @@ void SessionController::collapseBanner()
 void SessionController::enterSignedInState()
 {
     const Session &session = AppSession();
-    m_main->console->Text6_0->setText(session.AccountName);
-    m_main->setWindowTitle(session.AccountName + QStringLiteral("-Vantrel") + AppVersion);
+    m_host.showSignedIn(session.AccountName);
 
+    // Panes a long operation holds are left to it.
     const QString console = AppEndpoints().ConsoleSite;
-    m_main->planTab->pane->navigate(console + QStringLiteral("/plan/planListAction.do?userid=") + session.LoginUserId);
-    m_main->adjust->WebBrowser2->navigate(console + QStringLiteral("/material/wordSearchAction.do"));
-    m_main->adjust->WebBrowser1->navigate(console + QStringLiteral("/fc-mc/spread/AdPreview.do"));
-    m_main->adjust->WebBrowser6->navigate(console + QStringLiteral("/fc-mc/spread/AdPreview.do"));
-    m_main->reportTab->pane->navigate(console + QStringLiteral("/report/defaultReportAction.do"));
+    const struct {
+        const char *pane;
+        QString address;
+    } pages[] = {
+        {"WebBrowser5", console + QStringLiteral("/plan/planListAction.do?userid=") + session.LoginUserId},
+        {"WebBrowser2", console + QStringLiteral("/material/wordSearchAction.do")},
+        {"WebBrowser1", console + QStringLiteral("/fc-mc/spread/AdPreview.do")},
+        {"WebBrowser6", console + QStringLiteral("/fc-mc/spread/AdPreview.do")},
+        {"brwWebBrowser", console + QStringLiteral("/report/defaultReportAction.do")},
+    };
+    for (const auto &page : pages) {
+        BrowserPane *pane = m_host.pane(QLatin1String(page.pane));
+        if (pane && !pane->holdable()->isHeld())
+            pane->navigate(page.address);
+    }
     Timer3->start();
 }

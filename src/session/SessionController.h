@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
+class MainHost;
 class QTimer;
-#include "frmLogin.h"
-class frmMain;
+class frmLogin;
 
 // The main window's side of the console session: the session check that
 // every account-bound command calls first, the keep-alive that visits a
@@ -15,7 +15,7 @@ class SessionController : public QObject
     Q_OBJECT
 
 public:
-    explicit SessionController(frmMain *main);
+    SessionController(MainHost &host, QObject *parent = nullptr);
 
     // The login page's address: LoginSite + "/".
     static QString loginPage();
@@ -24,12 +24,13 @@ public:
     // the keep-alive and bringing the banner with its login button back.
     int VerifyLogin();
 
-    // One keep-alive cycle (Timer3's tick).
+    // One keep-alive cycle (Timer3's tick). It holds WebBrowser3 while it runs.
     void KeepAliveTick();
 
-    // Shows the login window, or brings the open one forward.
+    // Shows the login window, or brings the open one forward. Whatever arrives
+    // while the window is being made (a second click, a timer tick) finds it.
     void openLoginWindow();
-    frmLogin *loginWindow() const { return m_login; }
+    frmLogin *loginWindow() const;
 
     // The main window's part of a successful login, in two steps around the
     // login window hiding itself: the banner and the plan timer first, then
@@ -45,7 +46,7 @@ signals:
     void planLoadRequested();
 
 private:
-    frmMain *m_main;
+    MainHost &m_host;
     QPointer<frmLogin> m_login;
     bool m_inTick = false;
 };

@@ -1,13 +1,14 @@
 #include "frmLogin.h"
 
-#include "Session.h"
 #include "SessionController.h"
+#include "common/AppVersion.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Lease.h"
+#include "common/Session.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
-#include "common/browser/BrowserPane.h"
-#include "shell/AppVersion.h"
-#include "shell/frmMain.h"
+#include "shell/MainHost.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
 #include "widgets/Twips.h"
@@ -63,9 +64,10 @@ QString frmLogin::pageNotReadyText()
     return QStringLiteral("登录页面尚未就绪,请稍后再试");
 }
 
-frmLogin::frmLogin(frmMain *main)
-    : BorderlessWindow(main)
-    , m_main(main)
+frmLogin::frmLogin(MainHost &host, SessionController *session, QWidget *owner)
+    : BorderlessWindow(owner)
+    , m_host(host)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -137,9 +139,18 @@ frmLogin::frmLogin(frmMain *main)
     connect(XPOption1, &XPOption::clicked, this, &QWidget::close);
     connect(Timer1, &QTimer::timeout, this, &frmLogin::LoginWatch);
 
+    // The page's answer to a sent form is the next page it completes.
+    connect(WebBrowser1, &BrowserPane::documentComplete, this, [this] { m_sent.invalidate(); });
+    centreOver(owner);
+}
+
+void frmLogin::Open()
+{
     // Opening: a fresh page, topmost where it stands, the title, and no page dialogs.
-    centreOver(main);
+    QPointer<frmLogin> self(this);
     ReloadLoginPage();
+    if (!self)
+        return;
     setStayOnTop(true);
     titleStrip->setTitle(QStringLiteral("帐号登录-Vantrel") + AppVersion);
     WebBrowser1->setSilent(true);
@@ -148,7 +159,11 @@ frmLogin::frmLogin(frmMain *main)
 
 void frmLogin::ReloadLoginPage()
 {
+    // A form being filled in keeps its page.
+    if (m_submitting)
+        return;
     QPointer<frmLogin> self(this);
+    m_sent.invalidate();
     WebBrowser1->navigate(SessionController::loginPage());
     WaitPumping(100);
     if (self)
@@ -164,11 +179,22 @@ void frmLogin::showValidation(const QString &message)
         Label9->clear();
 }
 
+bool frmLogin::answerPending() const
+{
+    // A page that never answers does not lock the window for good.
+    return m_sent.isValid() && m_sent.elapsed() < ScaledMs(15000);
+}
+
 void frmLogin::SubmitLogin()
 {
-    const QString user = Text1->text().trimmed();
-    const QString password = Text2->text().trimmed();
-    const QString code = Text3->text().trimmed();
+    // One submission at a time: a second Enter or click while the form is
+    // being filled in, or before the page has answered it, would send the
+    // same picture code twice and earn a spurious "验证码错误".
+    if (m_submitting || answerPending())
+        return;
+    const QString user = TrimSpaces(Text1->text());
+    const QString password = TrimSpaces(Text2->text());
+    const QString code = TrimSpaces(Text3->text());
     if (user.isEmpty() || password.isEmpty() || code.isEmpty()) {
         showValidation(QStringLiteral("各项信息需填写完整!"));
         return;
@@ -178,23 +204,37 @@ void frmLogin::SubmitLogin()
         return;
     }
 
+    Lease lease = Lease::take({WebBrowser1->holdable()}, QStringLiteral("帐号登录"));
+    if (!lease.isValid())
+        return;
+    m_submitting = true;
+    QPointer<frmLogin> self(this);
     Timer1->stop();
     setStatus(Label6, QStringLiteral("登录中,请稍等…"));
     const BrowserElement userInput = WebBrowser1->element(QStringLiteral("input"), QStringLiteral("entered_login"));
     const BrowserElement passwordInput = WebBrowser1->element(QStringLiteral("input"), QStringLiteral("entered_password"));
     const BrowserElement codeInput = WebBrowser1->element(QStringLiteral("input"), QStringLiteral("entered_imagecode"));
     const BrowserElement submit = WebBrowser1->element(QStringLiteral("a"), QStringLiteral("Submit"));
+    if (!self)
+        return;
     // Nothing is sent unless the whole form is there.
     if (userInput.isNull() || passwordInput.isNull() || codeInput.isNull() || submit.isNull()) {
         setStatus(Label6, pageNotReadyText());
         m_notReadyShown.start();
+        m_submitting = false;
         Timer1->start();
         return;
     }
     WebBrowser1->setValue(userInput, user);
     WebBrowser1->setValue(passwordInput, password);
     WebBrowser1->setValue(codeInput, code);
+    if (!self)
+        return;
+    m_sent.start();
     WebBrowser1->click(submit);
+    if (!self)
+        return;
+    m_submitting = false;
     Timer1->start();
 }
 
@@ -202,7 +242,7 @@ void frmLogin::LoginWatch()
 {
     // Page reads wait for the page while events run; a tick that comes
     // meanwhile must not start a second watch.
-    if (m_watching || m_completing)
+    if (m_watching || m_completing || m_submitting)
         return;
     m_watching = true;
     QPointer<frmLogin> self(this);
@@ -224,7 +264,7 @@ void frmLogin::LoginWatch()
     for (const QString &known : kKnownResetTexts) {
         if (error != known)
             continue;
-        m_main->LogOutput(error);
+        m_host.LogOutput(error);
         Image5->clear();
         Timer1->stop();
         WaitPumping(3000);
@@ -274,16 +314,16 @@ void frmLogin::CompleteLogin()
     QPointer<frmLogin> self(this);
 
     Session &session = AppSession();
-    session.AccountName = Text1->text().trimmed();
+    session.AccountName = TrimSpaces(Text1->text());
     session.CurrentUserId = UserIdFromAddress(WebBrowser1->currentAddress()).value_or(QString());
     session.LoginUserId = session.CurrentUserId;
     setStatus(Label6, QStringLiteral("恭喜!登录成功!"));
-    m_main->LogOutput(QStringLiteral("帐号 ") + session.AccountName + QStringLiteral(" 登录成功!"));
-    m_main->session->collapseBanner();
+    m_host.LogOutput(QStringLiteral("帐号 ") + session.AccountName + QStringLiteral(" 登录成功!"));
+    m_session->collapseBanner();
 
     Timer1->stop();
     hide();
-    m_main->session->enterSignedInState();
+    m_session->enterSignedInState();
 
     WaitPumping(500);
     if (self)

@@ -11,8 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TitleStrip;
+class MainHost;
+class SessionController;
 class XPOption;
-class frmMain;
 
 // The login window: the platform's login page lives in a pane the user never
 // sees; the window copies its picture code, takes the user name, password and
@@ -23,8 +24,10 @@ class frmLogin : public BorderlessWindow
     Q_OBJECT
 
 public:
-    explicit frmLogin(frmMain *main);
+    // Builds the window; Open() then loads the page and starts the watch.
+    frmLogin(MainHost &host, SessionController *session, QWidget *owner);
 
+    void Open();
     void ReloadLoginPage();
     void SubmitLogin();
     void LoginWatch();
@@ -59,9 +62,14 @@ protected:
 
 private:
     void showValidation(const QString &message);
+    // True while a sent form has not been answered by a new page yet.
+    bool answerPending() const;
 
-    frmMain *m_main;
+    MainHost &m_host;
+    SessionController *m_session;
     bool m_watching = false;
     bool m_completing = false;
+    bool m_submitting = false;
+    QElapsedTimer m_sent; // since the form was sent, until the page answered
     QElapsedTimer m_notReadyShown;
 };

@@ -1,9 +1,9 @@
 #include "AdjustTab.h"
 
-#include "ClickImage.h"
+#include "NavigationBar.h"
 #include "SplitterBar.h"
 #include "common/browser/BrowserPane.h"
-#include "tools/NavigationBar.h"
+#include "widgets/ClickImage.h"
 #include "widgets/Twips.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NavigationBar.h"
+#include "shell/NavigationBar.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
-#include "ranking/RankingPanel.h"
+#include "app/frmMain.h"
+#include "app/StartupState.h"
+#include "common/AppPaths.h"
 #include "ranking/frmResult.h"
-#include "shell/AppPaths.h"
+#include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
-#include "shell/StartupState.h"
-#include "shell/frmMain.h"
 #include "widgets/XPOption.h"
 
 #include <QAction>
@@ -91,7 +91,7 @@ TEST_F(RankingMainTest, CopyCommandsReportToTheOutputLog)
     r->ClearRankingLists();
     r->AppendKeywords({QStringLiteral("x"), QStringLiteral("y")});
     r->clearResults();
-    r->appendResult(QStringLiteral("p"));
+    r->setResult(0, QStringLiteral("p"));
     r->RefreshCopyButtons();
 
     const struct {

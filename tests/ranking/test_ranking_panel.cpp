@@ -1,9 +1,10 @@
 #include "common/Gb18030.h"
 #include "common/WaitPumping.h"
-#include "ranking/RankingPanel.h"
 #include "ranking/frmAddKey.h"
 #include "ranking/frmResult.h"
+#include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
+#include "support/FakeMainHost.h"
 #include "support/TestSupport.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
@@ -71,7 +72,7 @@ protected:
     {
         Dialogs::setHeadless(true);
         Dialogs::takeShown();
-        m_panel = new RankingPanel(&m_page);
+        m_panel = new RankingPanel(&m_page, m_host);
     }
 
     void TearDown() override { Dialogs::takeShown(); }
@@ -92,13 +93,13 @@ protected:
     {
         m_panel->clearResults();
         for (int i = 0; i < results.size(); ++i) {
-            m_panel->appendResult(kBusy);
+            m_panel->setResult(i, kBusy);
             m_panel->setResult(i, results[i]);
             m_panel->ClassifyResult(i);
         }
         if (finish) {
             m_panel->ShowMasterLists();
-            m_panel->enableFilters();
+            m_panel->setFiltersEnabled(true);
         } else {
             m_panel->RefreshCopyButtons();
         }
@@ -117,6 +118,7 @@ protected:
     }
 
     QWidget m_page;
+    FakeMainHost m_host{&m_page};
     RankingPanel *m_panel = nullptr;
     QTemporaryDir m_dir;
 };
@@ -475,7 +477,7 @@ TEST_F(RankingPanelTest, RunWritesTheMasterListsWhileACategoryIsShown)
 
     // A second run's result arriving while "推广" is on show leaves the view alone.
     m_panel->clearResults();
-    m_panel->appendResult(kBusy);
+    m_panel->setResult(0, kBusy);
     m_panel->setResult(0, kLink);
     m_panel->ClassifyResult(0);
     EXPECT_EQ(m_panel->keyword(0), QStringLiteral("a"));

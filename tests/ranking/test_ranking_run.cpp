@@ -1,16 +1,16 @@
 #include "SimServer.h"
-#include "common/WaitPumping.h"
+#include "app/frmMain.h"
+#include "app/StartupState.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
-#include "ranking/RankingPanel.h"
-#include "shell/AdjustTab.h"
-#include "ranking/RankingRun.h"
+#include "common/Endpoints.h"
+#include "common/Session.h"
+#include "common/WaitPumping.h"
 #include "ranking/frmResult.h"
-#include "session/Session.h"
-#include "shell/AppPaths.h"
+#include "ranking/RankingPanel.h"
+#include "ranking/RankingRun.h"
+#include "shell/AdjustTab.h"
 #include "shell/Dialogs.h"
-#include "shell/Endpoints.h"
-#include "shell/StartupState.h"
-#include "shell/frmMain.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -61,9 +61,8 @@ protected:
         // The start-up ticks would put the saved display address back over ours.
         m_main->Timer5->stop();
         m_main->show();
-        // Scaled by the test time scale: 5 s for a load, 1 s to find the counter.
-        m_main->run->bounds.loadBoundMs = 100000;
-        m_main->run->bounds.parseBoundMs = 20000;
+        // Scaled by the test time scale: 5 s for a keyword.
+        m_main->run->bounds.boundMs = 100000;
         panel()->Text2->setText(kDemo);
     }
 

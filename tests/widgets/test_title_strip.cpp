@@ -1,8 +1,8 @@
 #include "widgets/BorderlessWindow.h"
+#include "widgets/lvButtons_H.h"
 #include "widgets/TitleStrip.h"
 #include "widgets/Twips.h"
 #include "widgets/XPOption.h"
-#include "widgets/lvButtons_H.h"
 
 #include <QCoreApplication>
 #include <QLabel>

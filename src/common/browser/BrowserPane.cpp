@@ -4,10 +4,11 @@
 #include "BrowserPage.h"
 #include "BrowserProfile.h"
 #include "PageScripts.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
 #include "common/LegacyMarkup.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
-#include "shell/Endpoints.h"
 
 #include <QEventLoop>
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ BrowserPane::BrowserPane(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
     , m_homeAddress(QStringLiteral("about:blank"))
+    , m_holdable(new Holdable(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_pendingExpiry.setSingleShot(true);
@@ -243,6 +245,7 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
     // Busy from this call on, although the engine starts only when the event
     // loop hands it the load.
     const bool wasBusy = isBusy();
+    ++m_loadSerial;
     m_navigatePending = true;
     m_loadFailed = false;
     m_loadError.clear();
@@ -270,6 +273,14 @@ bool BrowserPane::navigate(const QString &address)
 bool BrowserPane::isBusy() const
 {
     return m_page && (m_navigatePending || m_loading);
+}
+
+quint64 BrowserPane::completedSerial() const
+{
+    // Once nothing is pending or loading, the latest load asked for has ended
+    // one way or another: loaded, failed, stopped or given up. While the pane
+    // is busy, every earlier load has been replaced by the one in progress.
+    return isBusy() && m_loadSerial > 0 ? m_loadSerial - 1 : m_loadSerial;
 }
 
 int BrowserPane::readyState() const

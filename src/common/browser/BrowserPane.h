@@ -17,6 +17,7 @@
 #include <optional>
 
 class BrowserPage;
+class Holdable;
 class QVBoxLayout;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
@@ -47,6 +48,17 @@ public:
     // or about.
     bool navigate(const QString &address);
     bool isBusy() const;
+
+    // Every load the program asks for (navigate, refresh, back, forward) gets
+    // the next number; loadSerial() is the latest. A load counts as completed
+    // once the pane is no longer busy and no later load was asked for, so
+    // completedSerial() >= n tells that load n (or one after it) has ended.
+    quint64 loadSerial() const { return m_loadSerial; }
+    quint64 completedSerial() const;
+
+    // Held by the long operation that drives the pane; nobody else navigates
+    // it meanwhile.
+    Holdable *holdable() const { return m_holdable; }
     // 0 before any page, 1 while loading, 4 when the document is complete.
     int readyState() const;
     // The address shown, after redirection, percent-encoded throughout.
@@ -135,4 +147,6 @@ private:
     quint64 m_pageGeneration = 0;
     QString m_homeAddress;
     QString m_searchAddress;
+    quint64 m_loadSerial = 0;
+    Holdable *m_holdable;
 };

@@ -1,6 +1,6 @@
 #include "BrowserProfile.h"
 
-#include "shell/AppPaths.h"
+#include "common/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "BrowserTestSupport.h"
 
 #include "SimServer.h"
-#include "common/WaitPumping.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
-#include "shell/AppPaths.h"
-#include "shell/Endpoints.h"
+#include "common/Endpoints.h"
+#include "common/WaitPumping.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 #include "BrowserTestSupport.h"
 #include "SimServer.h"
-#include "common/WaitPumping.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
-#include "shell/AppPaths.h"
+#include "common/WaitPumping.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "MainLayout.h"
+#include "shell/MainHost.h"
+#include "shell/MainLayout.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,8 +24,9 @@ class ToolsPanel;
 class lvButtons_H;
 
 // The main window: a frame that builds the panels of each subsystem, lays
-// them out, carries the menus, the output log and the start-up timer.
-class frmMain : public QMainWindow
+// them out, carries the menus, the output log and the start-up timer. The
+// panels reach it only through MainHost.
+class frmMain : public QMainWindow, public MainHost
 {
     Q_OBJECT
 
@@ -36,8 +38,17 @@ public:
     // tab sets, the account tree's root and the publisher's pages.
     void initialize();
 
-    // Appends one timestamped line to the output box and brings "控制台" to the front.
-    void LogOutput(const QString &text);
+    // MainHost
+    void LogOutput(const QString &text) override;
+    int VerifyLogin() override;
+    void setBannerHeight(int twips) override;
+    void showLeftTab(LeftTab tab) override;
+    void showRightTab(RightTab tab) override;
+    BrowserPane *pane(const QString &name) const override;
+    QWidget *mainWindow() const override { return const_cast<frmMain *>(this); }
+    void setMainWindowEnabled(bool enabled) override { setEnabled(enabled); }
+    void showSignedIn(const QString &accountName) override;
+
     // The output box's text as the log holds it (CR LF line ends).
     QString logText() const { return m_logText; }
 
@@ -47,9 +58,6 @@ public:
 
     // Shows the window maximised (filling the screen where no window manager does it).
     void maximize();
-
-    // The banner's height in twips: 705, or 30 after a login.
-    void setBannerHeight(int twips);
 
     // Every browser pane of the window, WebBrowser1 to WebBrowser7 and brwWebBrowser.
     QList<BrowserPane *> browserPanes() const;
@@ -79,9 +87,6 @@ public:
     ConsoleTab *console;
     SessionController *session;
     RankingRun *run;
-
-    // The session check every account-bound command calls first.
-    int VerifyLogin();
 
 signals:
     // Hooks the later subsystems connect to.

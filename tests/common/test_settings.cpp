@@ -1,7 +1,7 @@
+#include "common/Endpoints.h"
 #include "common/Gb18030.h"
-#include "shell/Endpoints.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
+#include "common/IniFile.h"
+#include "common/Settings.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

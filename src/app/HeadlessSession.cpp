@@ -1,9 +1,9 @@
 #include "HeadlessSession.h"
 
-#include "AppPaths.h"
-#include "Endpoints.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/browser/BrowserProfile.h"
+#include "common/Endpoints.h"
 
 HeadlessSession::HeadlessSession(int argc, char **argv)
     : m_argc(argc)

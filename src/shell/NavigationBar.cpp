@@ -1,7 +1,8 @@
 #include "NavigationBar.h"
 
 #include "common/browser/BrowserPane.h"
-#include "shell/ClickImage.h"
+#include "common/Lease.h"
+#include "widgets/ClickImage.h"
 #include "widgets/Twips.h"
 
 #include <QAction>
@@ -76,6 +77,11 @@ ClickImage *NavigationBar::addHideImage(const QString &name)
 void NavigationBar::attach(BrowserPane *pane, RecordOn recordOn)
 {
     m_pane = pane;
+    // While a long operation drives the pane, the user does not navigate it.
+    connect(pane->holdable(), &Holdable::heldChanged, this, [this](bool held) {
+        m_toolbar->setEnabled(!held);
+        m_box->setEnabled(!held);
+    });
     if (recordOn == RecordOn::NavigationComplete)
         connect(pane, &BrowserPane::navigationComplete, this,
                 [this](BrowserPane *, const QString &) { recordAddress(m_pane->currentAddress()); });
@@ -99,7 +105,7 @@ void NavigationBar::recordAddress(const QString &address)
 
 void NavigationBar::onButton(const QString &key)
 {
-    if (!m_pane)
+    if (!m_pane || m_pane->holdable()->isHeld())
         return;
     if (key == QLatin1String("Back"))
         m_pane->goBack();
@@ -117,7 +123,7 @@ void NavigationBar::onButton(const QString &key)
 
 void NavigationBar::navigateToBox()
 {
-    if (m_pane)
+    if (m_pane && !m_pane->holdable()->isHeld())
         m_pane->navigate(m_box->currentText().trimmed());
 }
 

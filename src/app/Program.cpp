@@ -1,15 +1,15 @@
 #include "Program.h"
 
-#include "AppPaths.h"
-#include "AppVersion.h"
-#include "Endpoints.h"
-#include "MarkupCommand.h"
-#include "ranking/RankingCommands.h"
-#include "Settings.h"
 #include "frmIndex.h"
 #include "frmMain.h"
-#include "common/ProcessClock.h"
+#include "MarkupCommand.h"
+#include "RankingCommands.h"
+#include "common/AppPaths.h"
+#include "common/AppVersion.h"
 #include "common/browser/WebEngineSetup.h"
+#include "common/Endpoints.h"
+#include "common/ProcessClock.h"
+#include "common/Settings.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,32 +1,32 @@
 #include "frmMain.h"
 
-#include "AdjustTab.h"
-#include "AppPaths.h"
-#include "AppVersion.h"
-#include "ConsoleTab.h"
-#include "Dialogs.h"
-#include "Endpoints.h"
 #include "FrmAbout.h"
-#include "IniFile.h"
-#include "OutputLog.h"
-#include "PublisherLinks.h"
-#include "SSTab.h"
-#include "Settings.h"
 #include "StartupState.h"
 #include "VersionCheck.h"
 #include "account/AccountPanel.h"
-#include "session/SessionController.h"
+#include "common/AppPaths.h"
+#include "common/AppVersion.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Endpoints.h"
+#include "common/IniFile.h"
+#include "common/PublisherLinks.h"
+#include "common/Settings.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
-#include "common/browser/BrowserPane.h"
 #include "ranking/RankingPanel.h"
 #include "ranking/RankingRun.h"
+#include "session/SessionController.h"
+#include "shell/AdjustTab.h"
+#include "shell/ConsoleTab.h"
+#include "shell/Dialogs.h"
+#include "shell/OutputLog.h"
+#include "shell/SSTab.h"
 #include "tools/BrowsingTab.h"
 #include "tools/ToolsPanel.h"
 #include "widgets/BgrColor.h"
+#include "widgets/lvButtons_H.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Twips.h"
-#include "widgets/lvButtons_H.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +85,7 @@ frmMain::frmMain(QWidget *splash)
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setToolTip(QStringLiteral("双击显示/隐藏右侧窗口"));
     account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")));
-    ranking = new RankingPanel(SSTab1->addTab(QStringLiteral("查询排名")));
+    ranking = new RankingPanel(SSTab1->addTab(QStringLiteral("查询排名")), *this);
     tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")));
     connect(ranking, &RankingPanel::settingsRequested, this, &frmMain::settingsRequested);
     connect(this, &frmMain::statisticsRequested, ranking, &RankingPanel::openStatisticsWindow);
@@ -119,9 +119,9 @@ frmMain::frmMain(QWidget *splash)
     WebBrowser3->setObjectName(QStringLiteral("WebBrowser3"));
     WebBrowser3->setGeometry(twipsRect(-5000, 0, 1545, 1515));
 
-    session = new SessionController(this);
+    session = new SessionController(*this, this);
     connect(this, &frmMain::loginRequested, session, &SessionController::openLoginWindow);
-    run = new RankingRun(this);
+    run = new RankingRun(*this, ranking, this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -147,6 +147,34 @@ frmMain::~frmMain() = default;
 int frmMain::VerifyLogin()
 {
     return session->VerifyLogin();
+}
+
+void frmMain::showLeftTab(LeftTab tab)
+{
+    SSTab1->setCurrentIndex(int(tab));
+}
+
+void frmMain::showRightTab(RightTab tab)
+{
+    SSTab2->setCurrentIndex(int(tab));
+}
+
+BrowserPane *frmMain::pane(const QString &name) const
+{
+    for (BrowserPane *p : browserPanes()) {
+        if (p->objectName() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+void frmMain::showSignedIn(const QString &accountName)
+{
+    console->Text6_0->setText(accountName);
+    setWindowTitle(accountName + QStringLiteral("-Vantrel") + AppVersion);
+    // Normal, then maximised again: the layout runs with the new banner.
+    showNormal();
+    maximize();
 }
 
 void frmMain::buildMenus()
@@ -232,7 +260,7 @@ QList<BrowserPane *> frmMain::browserPanes() const
 
 void frmMain::LogOutput(const QString &text)
 {
-    SSTab2->setCurrentIndex(4);
+    showRightTab(RightTab::Console);
     QString added = NextLogEntry(m_logText.isEmpty(), text, QTime::currentTime());
     m_logText += added;
 

@@ -1,10 +1,10 @@
 #include "frmIndex.h"
 
-#include "AppVersion.h"
-#include "Endpoints.h"
-#include "PublisherLinks.h"
 #include "StartupState.h"
 #include "VersionCheck.h"
+#include "common/AppVersion.h"
+#include "common/Endpoints.h"
+#include "common/PublisherLinks.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
 #include "widgets/Twips.h"

@@ -1,7 +1,7 @@
+#include "app/VersionCheck.h"
+#include "common/AppVersion.h"
 #include "common/Gb18030.h"
-#include "shell/AppVersion.h"
 #include "shell/OutputLog.h"
-#include "shell/VersionCheck.h"
 
 #include <gtest/gtest.h>
 

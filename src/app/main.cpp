@@ -1,7 +1,7 @@
-#include "AppPaths.h"
-#include "AppVersion.h"
 #include "CommandLine.h"
 #include "Program.h"
+#include "common/AppPaths.h"
+#include "common/AppVersion.h"
 
 #include <cstdio>
 

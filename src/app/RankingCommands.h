@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CommandLine.h"
+#include "CommandLine.h"
 
 // vantrel parse [--config FILE] --address ADDR URL
 // Prints the page's result line; 3 when it is no results page within the bound.

@@ -1,5 +1,5 @@
 #include "common/Gb18030.h"
-#include "shell/IniFile.h"
+#include "common/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

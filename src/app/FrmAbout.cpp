@@ -1,8 +1,8 @@
 #include "FrmAbout.h"
 
-#include "Dialogs.h"
-#include "Endpoints.h"
-#include "PublisherLinks.h"
+#include "common/Endpoints.h"
+#include "common/PublisherLinks.h"
+#include "shell/Dialogs.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
 #include "widgets/Twips.h"

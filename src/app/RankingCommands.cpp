@@ -1,0 +1,93 @@
+#include "RankingCommands.h"
+
+#include "HeadlessSession.h"
+#include "ranking/KeywordFile.h"
+#include "ranking/RankList.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLoadBoundMs = 30000;
+
+void printOut(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// The run refuses the same display addresses the window does.
+bool acceptableAddress(const QString &address)
+{
+    if (IsAcceptableDisplayAddress(address))
+        return true;
+    printErr(QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)\n"));
+    return false;
+}
+
+} // namespace
+
+int RunParseCommand(const CommandLine &line, int argc, char **argv)
+{
+    if (!acceptableAddress(line.address))
+        return 2;
+    HeadlessSession session(argc, argv);
+    const QString url = line.positional.value(0);
+    const OnePageResult result = ParseOnePage(session.pane(), url, line.address, kLoadBoundMs);
+    if (!result.webAddress) {
+        printErr(QStringLiteral("vantrel: not a web address: %1\n").arg(url));
+        return 2;
+    }
+    if (result.line.isEmpty()) {
+        printErr(QStringLiteral("vantrel: no results page at %1 within %2 s%3\n")
+                     .arg(url)
+                     .arg(kLoadBoundMs / 1000)
+                     .arg(result.loadError.isEmpty() ? QString()
+                                                     : QStringLiteral(" (") + result.loadError + QLatin1Char(')')));
+        return 3;
+    }
+    printOut(result.line + QLatin1Char('\n'));
+    return 0;
+}
+
+int RunRankCommand(const CommandLine &line, int argc, char **argv)
+{
+    if (!acceptableAddress(line.address))
+        return 2;
+    const QString region = line.region.isEmpty() ? QStringLiteral("当前") : line.region;
+    HeadlessSession session(argc, argv);
+
+    const KeywordFileRead read = ReadKeywordFile(line.positional.value(0));
+    if (!read.ok) {
+        printErr(QStringLiteral("vantrel: cannot read %1: %2\n").arg(line.positional.value(0), read.error));
+        return 2;
+    }
+
+    const QStringList &keywords = read.keywords;
+    RankListCallbacks callbacks;
+    callbacks.starting = [&](qsizetype i) {
+        printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(keywords.size()).arg(keywords[i]));
+    };
+    callbacks.checked = [&](qsizetype i, const QString &result) {
+        printOut(keywords[i] + QLatin1Char('\t') + result + QLatin1Char('\n'));
+    };
+    const RankListReport report = RankKeywordList(session.pane(), keywords, line.address, region, callbacks);
+    if (report.status == RankListReport::Status::NotSignedIn) {
+        printErr(QStringLiteral("请先登录百度帐号\n"));
+        return 4;
+    }
+
+    printOut(QStringLiteral("\n") + QString(report.statistics).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+             + QLatin1Char('\n'));
+    printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
+                 .arg(report.totalMs)
+                 .arg(report.settleMs)
+                 .arg(report.loadMs));
+    return 0;
+}
