@@ -296,6 +296,8 @@ public:
     quint16 m_port = 0;
     std::thread m_thread;
     SimLogin m_login; // has its own lock
+    std::atomic<int> m_loginSubmits{0};
+    std::atomic<int> m_loginDelayMs{0};
 
     void shutDownConnections()
     {
@@ -459,6 +461,9 @@ private:
             res.set_content(png.constData(), size_t(png.size()), "image/png");
         });
         Post("/login/submit", [this](const httplib::Request &req, httplib::Response &res) {
+            ++m_loginSubmits;
+            if (const int delay = m_loginDelayMs.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             // Form encoding: a blank arrives as "+".
             const Params form = parsePairs(QByteArray::fromStdString(req.body), true);
             const SimLogin::Result result =
@@ -845,6 +850,17 @@ void SimServer::setAnswerAsOtherAccount(bool on)
 {
     if (m_core)
         m_core->m_login.setAnswerAsOtherAccount(on);
+}
+
+void SimServer::setLoginDelay(int ms)
+{
+    if (m_core)
+        m_core->m_loginDelayMs = std::clamp(ms, 0, 10000);
+}
+
+int SimServer::loginSubmits() const
+{
+    return m_core ? m_core->m_loginSubmits.load() : 0;
 }
 
 QString SimServer::lastCaptcha() const

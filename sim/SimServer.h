@@ -121,6 +121,10 @@ public:
     void setAnswerAsOtherAccount(bool on);
     // The code the latest login page drew; empty before the first.
     QString lastCaptcha() const;
+    // How many login forms were posted since start().
+    int loginSubmits() const;
+    // The login form's answer comes this much later (0 to 10000 ms).
+    void setLoginDelay(int ms);
 
     // Ends every open connection at once (hanging pages included) and joins
     // the server's threads. Safe to call twice.

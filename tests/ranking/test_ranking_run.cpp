@@ -233,8 +233,12 @@ TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
             return;
         panel()->ShowFilter(0);
         commandsBackDuringRun = panel()->Command3->isEnabled() || panel()->Command10->isEnabled();
-        panel()->Command10->click();           // held back: no second loop
-        secondLoopStarted = m_main->run->isRunning() && panel()->list(4).size() > 2;
+        // The handler itself, reached while the loop runs: no second loop.
+        const int loads = int(m_main->adjust->WebBrowser1->loadSerial());
+        Dialogs::setNextMessageAnswer(QMessageBox::Yes);
+        m_main->run->Start();
+        secondLoopStarted = int(m_main->adjust->WebBrowser1->loadSerial()) != loads
+                            || panel()->list(4).value(0) == RankingRun::inProgressText();
     });
     panel()->Command10->click();
     QObject::disconnect(hook);

@@ -25,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -246,6 +248,48 @@ TEST_F(LoginTest, OneLoginWindowAtATime)
     m_main->MenuLogin->trigger();
     EXPECT_EQ(m_main->session->loginWindow(), first);
     EXPECT_EQ(m_main->findChildren<frmLogin *>().size(), 1);
+}
+
+TEST_F(LoginTest, RequestsDuringTheWindowsConstructionFindTheSameWindow)
+{
+    // The window loads its page while events run: a second click, a menu
+    // trigger and a tick that arrive meanwhile find the window being made.
+    int requests = 0;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, m_main.get(), [&] {
+        if (++requests > 3)
+            return ticks.stop();
+        if (requests % 2)
+            m_main->lvButtons_H1->Click();
+        else
+            m_main->MenuLogin->trigger();
+    });
+    ticks.start();
+    m_main->session->openLoginWindow();
+    ASSERT_TRUE(waitFor([&] { return requests > 3; }));
+    EXPECT_EQ(m_main->findChildren<frmLogin *>().size(), 1);
+}
+
+TEST_F(LoginTest, EnterTwiceSendsTheFormOnce)
+{
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(pageReady(login));
+    type(login, QStringLiteral("demo"), QStringLiteral("demo123"), kCode);
+    const int before = s_sim->loginSubmits();
+    // The second Enter arrives while the first is filling in the page, a
+    // click right after the first has sent it, while the page still answers.
+    s_sim->setLoginDelay(1500);
+    QTimer::singleShot(0, login, [login] { login->Command2->click(); });
+    login->Command2->click();
+    if (login)
+        login->SubmitLogin();
+    const bool closed = waitFor([&] { return login.isNull(); });
+    s_sim->setLoginDelay(0);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(s_sim->loginSubmits() - before, 1);
+    EXPECT_TRUE(AppSession().isValid());
+    EXPECT_FALSE(m_main->logText().contains(QStringLiteral("验证码错误")));
 }
 
 TEST_F(LoginTest, VerifyLoginRows)
