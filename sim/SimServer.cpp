@@ -577,6 +577,15 @@ private:
             const int ms = std::clamp(intParam(parseQuery(req.target, false), "ms").value_or(1000), 0, kSlowLimitMs);
             sendInTwoParts(res, TestPages::slowFirstPart(), TestPages::slowLastPart(), ms);
         });
+        // One byte every 200 ms for as long as the client listens: a download
+        // that never stalls long enough for a transfer timeout.
+        Get(R"(/test/trickle(/.*)?)", [this](const httplib::Request &, httplib::Response &res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink &sink) {
+                if (!holdConnection(200))
+                    return false;
+                return sink.write(" ", 1);
+            });
+        });
         Get("/test/hang", [this](const httplib::Request &, httplib::Response &res) {
             sendInTwoParts(res, TestPages::slowFirstPart(), QString(), -1);
         });

@@ -53,6 +53,7 @@ class SimServerCore;
 //                        400 without a positive area. The search switches apply.
 //   /test/slow?ms=N      first part at once (chunked), "<p id=last>" part N ms later
 //   /test/hang           the same first part, then nothing until stop() (at most 10 minutes)
+//   /test/trickle[/...]  plain text, one blank every 200 ms, never ending (until stop())
 //   /test/redirect?to=P  302 to P (a path: "/" but not "//"), else 400
 //   /test/status?code=N  status N (clamped to 200..599) with "<p>status N</p>"
 //   /test/drop           closes the connection without an answer

@@ -1,5 +1,7 @@
 #include "FrmAbout.h"
 
+#include "PublisherPage.h"
+
 #include "common/Endpoints.h"
 #include "common/PublisherLinks.h"
 #include "shell/Dialogs.h"
@@ -111,9 +113,7 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == contactMessenger) {
-            const QString page = PublisherLinks::page(QStringLiteral("/contact.asp"));
-            if (!page.isEmpty())
-                Dialogs::openUrl(QUrl(page));
+            OpenPublisherPage(this, PublisherLinks::page(QStringLiteral("/contact.asp")));
             return true;
         }
         if (watched == contactGroup) {
@@ -121,9 +121,7 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == contactSite) {
-            const QString page = PublisherLinks::productHome();
-            if (!page.isEmpty())
-                Dialogs::openUrl(QUrl(page));
+            OpenPublisherPage(this, PublisherLinks::productHome());
             return true;
         }
     }

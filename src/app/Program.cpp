@@ -32,6 +32,10 @@ int RunProgram(int argc, char **argv)
     std::unique_ptr<frmMain> main;
     QObject::connect(splash, &frmIndex::mainWindowWanted, splash, [&main, splash] {
         main = std::make_unique<frmMain>(splash);
+        QObject::connect(main.get(), &frmMain::programEnding, qApp, [] {
+            QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
         main->initialize();
         main->maximize();
         // For the start-up benchmark: how long until the main window stood there.

@@ -83,6 +83,12 @@ void frmIndex::onTimer4()
     m_network->setTransferTimeout(ScaledMs(5000));
     QNetworkRequest request{QUrl(document)};
     QNetworkReply *reply = m_network->get(request);
+    // The transfer timeout restarts with every byte: a server that trickles
+    // would keep the splash up. The whole download has the same bound.
+    QTimer::singleShot(ScaledMs(5000), reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const bool ok = reply->error() == QNetworkReply::NoError;

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "FrmAbout.h"
+#include "PublisherPage.h"
 #include "StartupState.h"
 #include "VersionCheck.h"
 #include "account/AccountPanel.h"
@@ -218,11 +219,7 @@ void frmMain::buildMenus()
             emit statisticsRequested();
     });
     connect(MenuAbout, &QAction::triggered, this, [this] { (new FrmAbout(this))->show(); });
-    connect(MenuUseHelp, &QAction::triggered, this, [] {
-        const QString page = PublisherLinks::help();
-        if (!page.isEmpty())
-            Dialogs::openUrl(QUrl(page));
-    });
+    connect(MenuUseHelp, &QAction::triggered, this, [this] { OpenPublisherPage(this, PublisherLinks::help()); });
     connect(MenuUpdate, &QAction::triggered, this, &frmMain::onMenuUpdate);
 }
 
@@ -307,11 +304,15 @@ void frmMain::endWithoutSaving()
 {
     m_endingWithoutSaving = true;
     close();
-    QCoreApplication::exit(0);
 }
 
 void frmMain::onMenuUpdate()
 {
+    if (AppEndpoints().PublisherSite.isEmpty()) {
+        Dialogs::message(this, NoPublisherUpdateText(), QMessageBox::Information, QMessageBox::Ok,
+                         QStringLiteral("软件升级"));
+        return;
+    }
     const std::optional<QString> &latest = Startup().LatestVersion;
     if (!latest) {
         Dialogs::message(this, QStringLiteral("无法读取最新版本信息，请稍后再试。"), QMessageBox::Warning,
@@ -367,11 +368,13 @@ void frmMain::maximize()
 
 void frmMain::onSSTab1DoubleClick()
 {
-    const int leftOnly = m_layout.SSTab1.width + 240;
-    if (pixelsToTwips(frameGeometry().width()) != leftOnly) {
+    // The state is kept, not read back from the width: pixels and twips agree
+    // exactly only at 96 dpi.
+    m_leftOnly = !m_leftOnly;
+    if (m_leftOnly) {
         showNormal();
         const int frameExtra = frameGeometry().width() - width();
-        resize(twipsToPixels(leftOnly) - frameExtra, height());
+        resize(twipsToPixels(m_layout.SSTab1.width + 240) - frameExtra, height());
     } else {
         maximize();
     }
@@ -454,11 +457,12 @@ void frmMain::closeEvent(QCloseEvent *event)
             ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flag(ranking->Check5->isChecked()));
             ini->setValue(kOptionsSection, QStringLiteral("strUrl"), ranking->Text2->text().trimmed());
         }
-        if (!ini || !ini->save(file))
-            Dialogs::message(this, QStringLiteral("选项未能保存到设置文件：") + file, QMessageBox::Warning);
+        QString error = QStringLiteral("无法读取原文件");
+        if (!ini || !ini->save(file, &error))
+            Dialogs::message(this, QStringLiteral("选项未能保存到设置文件：") + file + QStringLiteral("\n") + error,
+                             QMessageBox::Warning);
     }
     event->accept();
     // Closing the main window ends the program, every other window with it.
-    QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    emit programEnding();
 }

@@ -93,6 +93,8 @@ signals:
     void loginRequested();
     void settingsRequested();
     void statisticsRequested();
+    // The window closed, or a newer version must be installed: the program ends.
+    void programEnding();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -115,4 +117,5 @@ private:
     QPointer<QWidget> m_splash;
     bool m_inLayout = false;
     bool m_endingWithoutSaving = false;
+    bool m_leftOnly = false; // SSTab1's double click narrowed the window to the left tab set
 };

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,34 +171,98 @@ QByteArray IniFile::contents() const
     return out;
 }
 
-bool IniFile::save(const QString &path) const
+namespace {
+
+// Why a write failed, as the user reads it.
+QString writeErrorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EROFS:
+        return QStringLiteral("文件所在的磁盘是只读的");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// For a folder that takes no new file: the file itself, rewritten as an
+// editor would. The new text goes in first and the file is cut after it, so
+// a failure part-way leaves the old text's tail rather than nothing.
+bool writeInPlace(const QByteArray &target, const QByteArray &bytes, QString *error)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, writeErrorText(errno));
+    bool ok = writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ok = ::close(fd) == 0 && ok;
+    return ok || fail(error, writeErrorText(writeError));
+}
+
+} // namespace
+
+bool IniFile::save(const QString &path, QString *error) const
 {
     // Written by hand rather than with QSaveFile: on Qt 6.4 a save file that
     // hits a full disk on its final flush is still renamed over the old file.
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-
     struct stat old {};
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    // A read-only file is the user's word, even for a user (root) who could write it.
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+        return fail(error, QStringLiteral("文件是只读的"));
 
     const QByteArray bytes = contents();
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        const int createError = errno;
+        if (exists && (createError == EACCES || createError == EPERM || createError == EROFS))
+            return writeInPlace(target, bytes, error);
+        return fail(error, writeErrorText(createError));
     }
-    ok = ok && ::fsync(fd) == 0;
+
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int saveError = errno;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok)
+    if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
+        saveError = errno;
+        ok = false;
+    }
+    if (!ok) {
         ::unlink(temporary.constData());
-    return ok;
+        return fail(error, writeErrorText(saveError));
+    }
+    return true;
 }
 
 QString ReadIniValue(const QString &section, const QString &key, const QString &file)

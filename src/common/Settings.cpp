@@ -16,8 +16,8 @@ int wholeNumber(const std::optional<QString> &text, int fallback)
 
 void readText(const IniFile &ini, const QString &key, QString &target, const QString &fallback)
 {
-    const std::optional<QString> value = ini.value(kOptionsSection, key);
-    target = value && !value->isEmpty() ? *value : fallback;
+    // Only a missing key takes the default: a value the user emptied stays empty.
+    target = ini.value(kOptionsSection, key).value_or(fallback);
 }
 
 void readGroup(const IniFile &ini, const QString &section, FavouriteGroup &group)

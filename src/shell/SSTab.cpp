@@ -74,19 +74,17 @@ void SSTab::resizeEvent(QResizeEvent *event)
         page->setGeometry(rect());
 }
 
-void SSTab::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(event);
-}
-
 bool SSTab::eventFilter(QObject *watched, QEvent *event)
 {
     // Double clicks on the strip or on a page's bare background count; those on
-    // the page's controls belong to the controls.
-    if (event->type() == QEvent::MouseButtonDblClick
-        && (watched == m_tabBar || m_pages.contains(static_cast<QWidget *>(watched))))
-        emit doubleClicked();
+    // the page's controls belong to the controls, even to a label that ignores
+    // them and lets Qt hand them on to the page.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto *page = static_cast<QWidget *>(watched);
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (watched == m_tabBar || (m_pages.contains(page) && !page->childAt(at)))
+            emit doubleClicked();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,4 +1,6 @@
+#include "SimServer.h"
 #include "account/AccountPanel.h"
+#include "app/frmIndex.h"
 #include "app/FrmAbout.h"
 #include "app/frmMain.h"
 #include "app/StartupState.h"
@@ -201,9 +203,12 @@ TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
     Startup().LatestVersion = QStringLiteral("V1.4");
     AppEndpoints().PublisherSite = QStringLiteral("http://127.0.0.1:9");
     frmMain main;
+    bool ending = false;
+    QObject::connect(&main, &frmMain::programEnding, [&] { ending = true; });
     main.Timer5->stop();
     QMetaObject::invokeMethod(main.Timer5, "timeout");
     AppEndpoints().PublisherSite.clear();
+    EXPECT_TRUE(ending);
 
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
@@ -214,9 +219,39 @@ TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
     EXPECT_FALSE(QFile::exists(AppPaths::settingsFile()));
 }
 
+TEST_F(FrmMainTest, ATricklingVersionDocumentDoesNotHoldTheSplash)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.start());
+    AppEndpoints().PublisherSite = sim.baseUrl() + QStringLiteral("/test/trickle");
+    Startup().LatestVersion = QStringLiteral("stale");
+    frmIndex splash;
+    bool wanted = false;
+    QObject::connect(&splash, &frmIndex::mainWindowWanted, [&] { wanted = true; });
+    splash.start();
+    // 5 s, scaled by the test time scale; the server sends a byte every 200 ms meanwhile.
+    EXPECT_TRUE(waitFor([&] { return wanted; }, 4000));
+    EXPECT_FALSE(Startup().LatestVersion.has_value());
+    AppEndpoints().PublisherSite.clear();
+}
+
+TEST_F(FrmMainTest, WithoutAPublisherSiteThePublisherCommandsSaySo)
+{
+    frmMain main;
+    AppEndpoints().PublisherSite.clear();
+    main.MenuUpdate->trigger();
+    main.MenuUseHelp->trigger();
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("未设置发布者网站，无法在线升级。"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("未设置发布者网站，无法打开该页面。"));
+    EXPECT_TRUE(Dialogs::takeOpenedUrls().isEmpty());
+}
+
 TEST_F(FrmMainTest, ManualUpdateCheck)
 {
     frmMain main;
+    AppEndpoints().PublisherSite = QStringLiteral("http://127.0.0.1:9");
     const struct {
         std::optional<QString> latest;
         QString message;
@@ -232,6 +267,7 @@ TEST_F(FrmMainTest, ManualUpdateCheck)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, c.message);
     }
+    AppEndpoints().PublisherSite.clear();
 }
 
 TEST_F(FrmMainTest, ClosingSavesTheFiveOptions)
@@ -310,6 +346,44 @@ TEST_F(FrmMainTest, TabSetDoubleClicksHideAndShowTheLeftSet)
     emit main.SSTab2->doubleClicked();
     EXPECT_EQ(main.layout().SSTab1.left, 60);
     EXPECT_EQ(main.SSTab1->x(), twipsToPixels(60));
+}
+
+TEST_F(FrmMainTest, OnlyTheStripAndABarePageMakeATabSetDoubleClick)
+{
+    frmMain main;
+    main.show();
+    main.SSTab1->setCurrentIndex(1);
+    int doubleClicks = 0;
+    QObject::connect(main.SSTab1, &SSTab::doubleClicked, [&] { ++doubleClicks; });
+    auto doubleClick = [](QWidget *w, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    // A label ignores the event and Qt hands it on to the page: not the tab set's.
+    QLabel *count = main.findChild<QLabel *>(QStringLiteral("Label3"));
+    ASSERT_NE(count, nullptr);
+    doubleClick(count, QPoint(2, 2));
+    EXPECT_EQ(doubleClicks, 0);
+    QWidget *page = main.SSTab1->page(1);
+    doubleClick(page, QPoint(page->width() - 3, page->height() - 3));
+    EXPECT_EQ(doubleClicks, 1);
+    doubleClick(main.SSTab1->tabBar(), QPoint(5, 5));
+    EXPECT_EQ(doubleClicks, 2);
+}
+
+TEST_F(FrmMainTest, LeftTabSetDoubleClickNarrowsAndMaximisesInTurn)
+{
+    frmMain main;
+    main.maximize();
+    ASSERT_TRUE(waitFor([&] { return main.isMaximized(); }));
+    for (int round = 0; round < 2; ++round) {
+        emit main.SSTab1->doubleClicked();
+        ASSERT_TRUE(waitFor([&] { return !main.isMaximized(); })) << round;
+        EXPECT_LT(main.width(), twipsToPixels(main.layout().SSTab1.width + 400)) << round;
+        emit main.SSTab1->doubleClicked();
+        EXPECT_TRUE(waitFor([&] { return main.isMaximized(); })) << round;
+    }
 }
 
 TEST_F(FrmMainTest, BannerHeightMovesBothTabSets)

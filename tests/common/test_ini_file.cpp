@@ -148,19 +148,34 @@ bool runUnprivileged(const QString &dir, const std::function<bool()> &check)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(IniFileTest, UnwritableFolderIsAFailedWriteAndKeepsTheOldFile)
+TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKeptEvenForRoot)
 {
     const QString file = path();
     writeFile(file, "[s]\r\nk=old\r\n");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    const bool refused = runUnprivileged(m_dir.path(), [&] {
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool written = WriteIniValue("s", "k", "new", file);
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return !written;
-    });
-    EXPECT_TRUE(refused);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    IniFile ini = *IniFile::loadForUpdate(file);
+    ini.setValue("s", "k", "new");
+    QString error;
+    EXPECT_FALSE(ini.save(file, &error));
+    EXPECT_EQ(error, QStringLiteral("文件是只读的"));
     EXPECT_EQ(readFile(file), QByteArray("[s]\r\nk=old\r\n"));
+    EXPECT_FALSE(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Config.ini")});
+}
+
+TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    const QString file = path();
+    writeFile(file, "[s]\r\nk=a long old value\r\nother=1\r\n");
+    const bool written = runUnprivileged(m_dir.path(), [&] {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool ok = WriteIniValue("s", "k", "new", file);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return ok;
+    });
+    EXPECT_TRUE(written);
+    // Shorter than before: the old text's tail is gone.
+    EXPECT_EQ(readFile(file), QByteArray("[s]\r\nk=new\r\nother=1\r\n"));
 }
 
 TEST_F(IniFileTest, FailedWriteIntoAFolderNobodyCanWrite)

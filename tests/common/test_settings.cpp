@@ -56,6 +56,17 @@ TEST_F(SettingsTest, ReadsOptionsAndBothGroups)
     EXPECT_EQ(s.Lower.SiteWeb[2], QStringLiteral("b.cn"));
 }
 
+TEST_F(SettingsTest, AnEmptiedValueStaysEmptyAndOnlyAMissingKeyTakesTheDefault)
+{
+    write(QStringLiteral("[选项]\r\nstrUrl=\r\nchkUrl=\r\n"));
+    Settings s;
+    LoadSettings(s, path());
+    EXPECT_EQ(s.strUrl, QString());
+    EXPECT_EQ(s.chkUrl, QString());
+    EXPECT_FALSE(Settings::flag(s.chkUrl));
+    EXPECT_EQ(s.Price, QStringLiteral("0"));
+}
+
 TEST_F(SettingsTest, EntriesAboveNumAreNeverRead)
 {
     write(QStringLiteral("[帐户信息1]\r\nNum=1\r\nArea1=北京\r\nArea2=上海\r\nArea3=天津\r\n"));
