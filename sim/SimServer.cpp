@@ -643,6 +643,8 @@ private:
         });
         Get("/test/dialogs", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::dialogs()); });
         Get("/test/popup", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::popup()); });
+        Get("/test/clobber", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::clobber()); });
+        Get("/test/leave", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, TestPages::leave()); });
         Get("/test/picture", [this](const httplib::Request &, httplib::Response &res) {
             sendHtml(res, TestPages::picture(m_port));
         });

@@ -60,6 +60,8 @@ class SimServerCore;
 //   /test/setcookie?name=N&value=V   Set-Cookie "N=V; Path=/" (400 for unsafe text)
 //   /test/cookies        <pre id="cookies"> with the Cookie header
 //   /test/form, /test/echo, /test/dialogs, /test/popup   login-like form, query echo, dialogs, pop-ups
+//   /test/clobber        controls named after element members, a script-set picture load handler
+//   /test/leave          a page that asks before being left (beforeunload)
 //   /test/picture, /test/picture.png, /test/picture-count   picture code, a new PNG on every
 //                        fetch, and the number of fetches so far
 //   /test/big?rows=N     a console-like table of N rows (8000 rows: about 1.9 MB)

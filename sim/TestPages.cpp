@@ -99,6 +99,32 @@ window.addEventListener('load', function () {
 </script>)"));
 }
 
+QString TestPages::clobber()
+{
+    // Controls whose names shadow the form's own members, a form that shadows
+    // document.body, and a picture whose load handler a script set.
+    return page(QStringLiteral("clobber"), QStringLiteral(R"(<form id="f" name="login">
+<input name="getAttribute" value="g"><input name="tagName" value="t"><input name="innerText" value="i">
+<input name="id" value="x"><input name="value" value="v"><input name="isConnected" value="c">
+<input name="click" value="k"><input name="dispatchEvent" value="d">
+</form>
+<form name="body"><input name="first"></form>
+<img id="scripted" src="/test/picture.png">
+<p id="marker">clobbered page</p>
+<script>
+document.getElementById('scripted').onload = function () { this.dataset.loaded = 1; };
+</script>)"));
+}
+
+QString TestPages::leave()
+{
+    // Asks "leave this page?" before any navigation away.
+    return page(QStringLiteral("leave"), QStringLiteral(R"(<p>stay?</p>
+<script>
+window.addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });
+</script>)"));
+}
+
 QString TestPages::popup()
 {
     return page(QStringLiteral("popup"), QStringLiteral(R"(<a id="blank" target="_blank" href="/test/echo?blank=1">new window</a>

@@ -20,6 +20,8 @@ public:
     static QString form();
     static QString echo(const QList<QPair<QString, QString>> &params);
     static QString dialogs();
+    static QString clobber();
+    static QString leave();
     static QString popup();
     static QString picture(quint16 port);
     static QString big(int rows);

@@ -53,6 +53,7 @@ void LoadSettings(Settings &settings, const QString &file)
     readText(ini, QStringLiteral("Shi2"), settings.Shi2, defaults.Shi2);
     readText(ini, QStringLiteral("chkUrl"), settings.chkUrl, defaults.chkUrl);
     readText(ini, QStringLiteral("strUrl"), settings.strUrl, defaults.strUrl);
+    readText(ini, QStringLiteral("LastUser"), settings.LastUser, defaults.LastUser);
     readGroup(ini, kUpperFavouritesSection, settings.Upper);
     readGroup(ini, kLowerFavouritesSection, settings.Lower);
 }

@@ -24,6 +24,7 @@ struct Settings {
     QString Shi2 = QStringLiteral("0");
     QString chkUrl = QStringLiteral("1");
     QString strUrl = QStringLiteral("www.");
+    QString LastUser; // the user name of the last login that succeeded (never a password)
     FavouriteGroup Upper; // section "帐户信息1", region box Combo1(0)
     FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
 

@@ -4,13 +4,19 @@
 #include <QtGlobal>
 #include <cmath>
 
+double TimeScaleFrom(const QString &scale, const QString &testing)
+{
+    if (testing != QLatin1String("1"))
+        return 1.0;
+    bool ok = false;
+    const double value = scale.toDouble(&ok);
+    return ok && value > 0.0 && value <= 1.0 ? value : 1.0;
+}
+
 double TimeScale()
 {
-    static const double scale = [] {
-        bool ok = false;
-        const double value = qEnvironmentVariable("VANTREL_TIME_SCALE").toDouble(&ok);
-        return ok && value > 0.0 && value <= 1.0 ? value : 1.0;
-    }();
+    static const double scale =
+        TimeScaleFrom(qEnvironmentVariable("VANTREL_TIME_SCALE"), qEnvironmentVariable("VANTREL_TESTING"));
     return scale;
 }
 

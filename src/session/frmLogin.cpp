@@ -4,7 +4,10 @@
 #include "common/AppVersion.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Lease.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
 #include "common/Session.h"
+#include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
@@ -146,6 +149,9 @@ frmLogin::frmLogin(MainHost &host, SessionController *session, QWidget *owner)
 
 void frmLogin::Open()
 {
+    // The last account that signed in, so that a login the browser session
+    // completes by itself carries its name.
+    Text1->setText(AppSettings().LastUser);
     // Opening: a fresh page, topmost where it stands, the title, and no page dialogs.
     QPointer<frmLogin> self(this);
     ReloadLoginPage();
@@ -319,6 +325,12 @@ void frmLogin::CompleteLogin()
     session.LoginUserId = session.CurrentUserId;
     setStatus(Label6, QStringLiteral("恭喜!登录成功!"));
     m_host.LogOutput(QStringLiteral("帐号 ") + session.AccountName + QStringLiteral(" 登录成功!"));
+    if (!session.AccountName.isEmpty() && session.AccountName != AppSettings().LastUser) {
+        // A convenience: a settings file that cannot be written keeps the name it had.
+        AppSettings().LastUser = session.AccountName;
+        [[maybe_unused]] const bool remembered =
+            WriteIniValue(kOptionsSection, QStringLiteral("LastUser"), session.AccountName, AppPaths::settingsFile());
+    }
     m_session->collapseBanner();
 
     Timer1->stop();

@@ -18,3 +18,18 @@ TEST(TimeScale, ShortensWaitsAndTimersAlike)
     EXPECT_GE(clock.elapsed(), 100);
     EXPECT_LT(clock.elapsed(), 5000);
 }
+
+TEST(TimeScale, CountsOnlyInTestRunsAndWithinItsRange)
+{
+    const struct {
+        const char *scale, *testing;
+        double expected;
+    } cases[] = {
+        {"0.01", "1", 0.01},  {"0.01", "", 1.0},   {"0.01", "0", 1.0}, {"0.01", "yes", 1.0},
+        {"1", "1", 1.0},      {"0", "1", 1.0},     {"-0.5", "1", 1.0}, {"2", "1", 1.0},
+        {"fast", "1", 1.0},   {"", "1", 1.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(TimeScaleFrom(QString::fromLatin1(c.scale), QString::fromLatin1(c.testing)), c.expected)
+            << c.scale << " / " << c.testing;
+}

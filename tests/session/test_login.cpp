@@ -6,6 +6,7 @@
 #include "common/browser/PageScripts.h"
 #include "common/Endpoints.h"
 #include "common/Gb18030.h"
+#include "common/IniFile.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/WaitPumping.h"
@@ -135,6 +136,8 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
     ASSERT_TRUE(pageReady(login));
 
     type(login, QStringLiteral("  demo "), QStringLiteral("demo123"), QStringLiteral("ZZ99"));
+    // A restored window is maximised again once signed in.
+    m_main->showNormal();
     login->SubmitLogin();
     ASSERT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }));
     // The attempt starts over: a fresh page and picture, the typed boxes kept.
@@ -155,6 +158,10 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("帐号 demo 登录成功!")));
     EXPECT_TRUE(m_main->session->Timer3->isActive());
     EXPECT_TRUE(waitFor([&] { return planLoads.count() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return m_main->isMaximized(); }));
+    // The name is remembered for the next login, the password nowhere.
+    EXPECT_EQ(ReadIniValue(QStringLiteral("选项"), QStringLiteral("LastUser"), AppPaths::settingsFile()),
+              QStringLiteral("demo"));
 
     const QString console = AppEndpoints().ConsoleSite;
     const struct {
@@ -229,16 +236,34 @@ TEST_F(LoginTest, PageWithoutTheFormSendsNothing)
     EXPECT_FALSE(AppSession().isValid());
 }
 
-TEST_F(LoginTest, SignedInProfileCompletesAtTheNextTick)
+TEST_F(LoginTest, SignedInProfileCompletesAtTheNextTickWithTheRememberedName)
 {
     ASSERT_TRUE(signIn());
     AppSession() = Session();
-    // The browser session still holds: the login page forwards to the console.
+    // The browser session still holds: the login page forwards to the console,
+    // and the box holds the name of the last login.
     QPointer<frmLogin> login = openLogin();
+    EXPECT_EQ(login->Text1->text(), QStringLiteral("demo"));
     ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
     EXPECT_EQ(AppSession().CurrentUserId, QStringLiteral("81234567"));
-    EXPECT_EQ(AppSession().AccountName, QString());
-    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("-VantrelV1.3"));
+    EXPECT_EQ(AppSession().AccountName, QStringLiteral("demo"));
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("demo-VantrelV1.3"));
+}
+
+TEST_F(LoginTest, OnlySpacesAreTrimmed)
+{
+    // A tab or a full-width space is part of what the user typed.
+    QPointer<frmLogin> login = openLogin();
+    ASSERT_TRUE(pageReady(login));
+    type(login, QStringLiteral(" demo "), QStringLiteral("demo123\t"), kCode);
+    login->SubmitLogin();
+    EXPECT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("用户名或密码错误")); }));
+    EXPECT_FALSE(AppSession().isValid());
+    ASSERT_TRUE(waitFor([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }));
+    type(login, QStringLiteral("\u3000demo"), QStringLiteral("demo123"), kCode);
+    login->SubmitLogin();
+    ASSERT_TRUE(waitFor([&] { return m_main->logText().count(QStringLiteral("用户名或密码错误")) == 2; }));
+    EXPECT_FALSE(AppSession().isValid());
 }
 
 TEST_F(LoginTest, OneLoginWindowAtATime)

@@ -1,6 +1,7 @@
 #include "BrowserPage.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -68,8 +69,20 @@ void BrowserPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg
 
 bool BrowserPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
-    // Silent: as if the dialog had been dismissed.
-    return m_silent ? false : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    if (!m_silent)
+        return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    // The engine asks "leave this page?" through the same call. Silent, the
+    // answer is "leave": staying would cancel the program's own navigation and
+    // leave the old document where the caller expects the new one. Any other
+    // question is answered as if the dialog had been dismissed.
+    return msg == leavePageQuestion();
+}
+
+QString BrowserPage::leavePageQuestion()
+{
+    // The engine's own text, through the same translation it uses.
+    return QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 bool BrowserPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,

@@ -5,7 +5,8 @@
 class QWebEngineProfile;
 
 // The engine's page with the program's policy: in silent mode no dialog of a
-// page ever appears and the page gets the answer a dismissed dialog gives; no
+// page ever appears and the page gets the answer a dismissed dialog gives
+// (except "leave this page?", which is answered "leave"); no
 // window is opened by a page; nothing but web addresses is loaded; every
 // certificate error, sign-in request and permission request is refused.
 class BrowserPage : public QWebEnginePage
@@ -20,6 +21,9 @@ public:
 
     // The schemes a pane may show.
     static bool isAllowedScheme(const QUrl &url);
+
+    // The text of the engine's "leave this page?" question (a page's beforeunload).
+    static QString leavePageQuestion();
 
 Q_SIGNALS:
     // The engine is about to go ahead with a main-frame navigation the

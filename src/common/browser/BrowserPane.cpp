@@ -408,7 +408,7 @@ void BrowserPane::setSilent(bool silent)
         m_page->setSilent(silent);
 }
 
-std::optional<QVariantMap> BrowserPane::runScript(const QString &name, const QJsonObject &arguments)
+std::optional<QVariantMap> BrowserPane::runScript(const QString &name, const QJsonObject &arguments, World world)
 {
     if (!m_page || !m_rendererAlive)
         return std::nullopt;
@@ -418,8 +418,12 @@ std::optional<QVariantMap> BrowserPane::runScript(const QString &name, const QJs
     {
         QObject scope; // ends the connection with the call
         connect(page, &QWebEnginePage::renderProcessTerminated, &scope, [&call] { call.cancel(); });
-        page->runJavaScript(PageScripts::call(name, arguments), QWebEngineScript::ApplicationWorld,
-                            call.receiver());
+        if (world == World::Page)
+            page->runJavaScript(PageScripts::callInPage(name, arguments), QWebEngineScript::MainWorld,
+                                call.receiver());
+        else
+            page->runJavaScript(PageScripts::call(name, arguments), QWebEngineScript::ApplicationWorld,
+                                call.receiver());
         call.wait(kScriptTimeoutMs, page);
     }
     // Events ran during the wait: the pane itself may have been deleted.
@@ -499,8 +503,19 @@ std::optional<ElementInfo> BrowserPane::describe(const BrowserElement &element)
 QList<BrowserElement> BrowserPane::findElements(const ElementQuery &query)
 {
     QList<BrowserElement> found;
-    const std::optional<QVariantMap> answer =
-        runScript(QStringLiteral("find"), {{QStringLiteral("query"), queryJson(query)}});
+    QJsonObject arguments{{QStringLiteral("query"), queryJson(query)}};
+    // An event handler may have been set by a page script, where only the
+    // page's own world sees it: read those texts there first.
+    if (query.attributeContains && query.attribute.startsWith(QLatin1String("on"), Qt::CaseInsensitive)) {
+        const std::optional<QVariantMap> handlers = runScript(
+            QStringLiteral("handlers"),
+            {{QStringLiteral("tag"), query.tag.isEmpty() ? QStringLiteral("*") : query.tag.toUpper()},
+             {QStringLiteral("name"), query.attribute.toLower()}},
+            World::Page);
+        if (handlers)
+            arguments.insert(QStringLiteral("handlers"), QJsonValue::fromVariant(handlers->value(QStringLiteral("handlers"))));
+    }
+    const std::optional<QVariantMap> answer = runScript(QStringLiteral("find"), arguments);
     if (!answer)
         return found;
     const QVariantList list = answer->value(QStringLiteral("elements")).toList();

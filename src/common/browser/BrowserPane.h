@@ -129,7 +129,9 @@ private:
     void postToPage(std::function<void(BrowserPage *)> action);
     void requestLoad(std::function<void(BrowserPage *)> action);
     bool ownsHandle(const BrowserElement &element) const;
-    std::optional<QVariantMap> runScript(const QString &name, const QJsonObject &arguments = QJsonObject());
+    enum class World { Isolated, Page };
+    std::optional<QVariantMap> runScript(const QString &name, const QJsonObject &arguments = QJsonObject(),
+                                         World world = World::Isolated);
     BrowserElement elementFrom(const QVariant &handle);
     QImage grabViewport(const QVariantMap &rect);
     bool waitForFrame();

@@ -59,4 +59,13 @@ QString call(const QString &name, const QJsonObject &arguments)
     return code + data + QLatin1String("\n)");
 }
 
+QString callInPage(const QString &name, const QJsonObject &arguments)
+{
+    const QString code = QLatin1Char('(') + resource(name) + QLatin1String("\n)(\n");
+    const QString data = jsonLiteral(arguments);
+    if (observer())
+        observer()(code, data);
+    return code + data + QLatin1String("\n)");
+}
+
 } // namespace PageScripts

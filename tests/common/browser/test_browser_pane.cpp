@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -195,6 +197,62 @@ TEST(BrowserPane, ListsAndFindsElementsInsideThePage)
     texts.tag = QStringLiteral("input");
     texts.inputType = QStringLiteral("TEXT");
     EXPECT_EQ(pane.findElements(texts).size(), 2);
+}
+
+TEST(BrowserPane, ControlsNamedAfterMembersAndScriptSetHandlers)
+{
+    BrowserPane pane;
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/clobber")));
+
+    // A form whose controls shadow getAttribute, tagName, id and the rest.
+    const BrowserElement form = pane.element(QStringLiteral("form"), QStringLiteral("login"));
+    ASSERT_FALSE(form.isNull());
+    const std::optional<ElementInfo> info = pane.describe(form);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->tagName, QStringLiteral("FORM"));
+    EXPECT_EQ(info->id, QStringLiteral("f"));
+    EXPECT_EQ(info->name, QStringLiteral("login"));
+    bool ok = false;
+    EXPECT_GT(pane.allElements(&ok).size(), 10);
+    EXPECT_TRUE(ok);
+
+    const BrowserElement value = pane.element(QStringLiteral("input"), QStringLiteral("value"));
+    ASSERT_TRUE(value.setValue(QStringLiteral("typed")));
+    EXPECT_EQ(pane.describe(value)->value, QStringLiteral("typed"));
+
+    // A form named "body" does not stand in for the page's body.
+    EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("clobbered page")));
+
+    // A load handler set by script is found like one written in the page.
+    ElementQuery picture;
+    picture.tag = QStringLiteral("IMG");
+    picture.attribute = QStringLiteral("onload");
+    picture.attributeContains = QStringLiteral("this");
+    EXPECT_EQ(pane.findElements(picture).size(), 1);
+}
+
+TEST(BrowserPane, SilentPaneLeavesAPageThatAsksToStay)
+{
+    BrowserPane pane;
+    pane.resize(400, 300);
+    pane.show();
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/leave")));
+    // The engine asks only once the user has touched the page.
+    QWidget *view = pane.findChild<QWebEngineView *>();
+    ASSERT_NE(view, nullptr);
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    WaitPumping(200);
+
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/echo?after=1")));
+    EXPECT_TRUE(pane.currentAddress().contains(QLatin1String("after=1"))) << pane.currentAddress().toStdString();
+    EXPECT_EQ(pane.currentTitle(), QStringLiteral("echo"));
 }
 
 // Values that would run as code if they were ever pasted into script text:

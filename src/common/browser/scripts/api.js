@@ -2,11 +2,43 @@
 // application's isolated world, one set per document: the page's own scripts
 // cannot see them, and a navigation leaves them behind, so handles made on an
 // earlier document stop resolving instead of naming a stranger.
+//
+// Element members are read through the prototypes, never off the element: a
+// form's controls shadow its members by name (a control named "getAttribute"
+// or "tagName" replaces them on the form).
 (function () {
     'use strict';
     var existing = window.__vantrelApi;
     if (existing)
         return existing;
+
+    var getPrototypeOf = Object.getPrototypeOf;
+    var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
+
+    // The element's own member `name` as its class defines it: a getter's
+    // value, or the method itself.
+    function member(el, name) {
+        for (var p = getPrototypeOf(el); p; p = getPrototypeOf(p)) {
+            var d = getOwnPropertyDescriptor(p, name);
+            if (d)
+                return d.get ? d.get.call(el) : d.value;
+        }
+        return undefined;
+    }
+
+    function invoke(el, name) {
+        var fn = member(el, name);
+        return typeof fn === 'function' ? fn.apply(el, Array.prototype.slice.call(arguments, 2)) : undefined;
+    }
+
+    function tag(el) {
+        return String(member(el, 'tagName') || '');
+    }
+
+    function attribute(el, name) {
+        var v = invoke(el, 'getAttribute', name);
+        return typeof v === 'string' ? v : null;
+    }
 
     var bytes = new Uint32Array(4);
     crypto.getRandomValues(bytes);
@@ -33,36 +65,43 @@
             return null;
         var ref = refs[h.i];
         var el = ref ? ref.deref() : undefined;
-        return el && el.isConnected ? el : null;
+        return el && member(el, 'isConnected') ? el : null;
     }
 
     function text(el) {
-        var t = typeof el.innerText === 'string' ? el.innerText : el.textContent;
+        var t = member(el, 'innerText');
+        if (typeof t !== 'string')
+            t = member(el, 'textContent');
         return (t || '').trim();
     }
 
     function value(el) {
-        return typeof el.value === 'string' ? el.value : '';
+        var v = member(el, 'value');
+        return typeof v === 'string' ? v : '';
     }
 
     function inputType(el) {
-        return el.tagName === 'INPUT' ? String(el.type || '') : '';
+        return tag(el) === 'INPUT' ? String(member(el, 'type') || '') : '';
     }
 
     function describe(el) {
         return {
             handle: handle(el),
-            tag: el.tagName,
+            tag: tag(el),
             text: text(el),
             type: inputType(el),
             value: value(el),
-            onload: el.getAttribute('onload') || '',
-            name: el.getAttribute('name') || '',
-            id: el.id || ''
+            onload: attribute(el, 'onload') || '',
+            name: attribute(el, 'name') || '',
+            id: String(member(el, 'id') || '')
         };
     }
 
     var api = {
+        member: member,
+        invoke: invoke,
+        tag: tag,
+        attribute: attribute,
         handle: handle,
         resolve: resolve,
         text: text,

@@ -2,8 +2,8 @@
 (function (api, args) {
     'use strict';
     var el = api.resolve(args.element);
-    if (!el || typeof el.click !== 'function')
+    if (!el || typeof api.member(el, 'click') !== 'function')
         return { ok: false };
-    el.click();
+    api.invoke(el, 'click');
     return { ok: true };
 })

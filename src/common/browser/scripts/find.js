@@ -5,21 +5,27 @@
     var q = args.query;
     var tag = q.tag ? String(q.tag).toUpperCase() : '';
     var type = typeof q.type === 'string' ? q.type.toLowerCase() : null;
-    var list = tag ? document.getElementsByTagName(tag) : document.getElementsByTagName('*');
+    var list = tag ? api.invoke(document, 'getElementsByTagName', tag) : api.invoke(document, 'getElementsByTagName', '*');
+    // Event handlers are matched as the page has them: the attribute, or the
+    // handler a page script set (read in the page's world, one per element of `list`).
+    var isHandler = typeof q.attribute === 'string' && q.attribute.toLowerCase().indexOf('on') === 0;
+    var handlers = Array.isArray(args.handlers) && args.handlers.length === list.length ? args.handlers : null;
     var found = [];
     for (var i = 0; i < list.length; ++i) {
         var el = list[i];
-        if (tag && el.tagName.toUpperCase() !== tag)
+        if (tag && api.tag(el).toUpperCase() !== tag)
             continue;
         if (typeof q.nameOrId === 'string'
-                && el.getAttribute('name') !== q.nameOrId && el.id !== q.nameOrId)
+                && api.attribute(el, 'name') !== q.nameOrId && api.member(el, 'id') !== q.nameOrId)
             continue;
         if (type !== null && api.inputType(el).toLowerCase() !== type)
             continue;
         if (typeof q.value === 'string' && api.value(el) !== q.value)
             continue;
         if (typeof q.attributeContains === 'string') {
-            var attr = el.getAttribute(q.attribute);
+            var attr = api.attribute(el, q.attribute);
+            if (attr === null && isHandler && handlers && typeof handlers[i] === 'string')
+                attr = handlers[i];
             if (attr === null || attr.indexOf(q.attributeContains) < 0)
                 continue;
         }

@@ -7,12 +7,12 @@
     var el = api.resolve(args.element);
     if (!el)
         return { ok: false };
-    if (el.tagName === 'IMG') {
-        if (!el.complete || el.naturalWidth === 0)
+    if (api.tag(el) === 'IMG') {
+        if (!api.member(el, 'complete') || api.member(el, 'naturalWidth') === 0)
             return { ok: false };
-        var canvas = document.createElement('canvas');
-        canvas.width = el.naturalWidth;
-        canvas.height = el.naturalHeight;
+        var canvas = api.invoke(document, 'createElement', 'canvas');
+        canvas.width = api.member(el, 'naturalWidth');
+        canvas.height = api.member(el, 'naturalHeight');
         canvas.getContext('2d').drawImage(el, 0, 0);
         try {
             return { ok: true, png: canvas.toDataURL('image/png') };
@@ -20,10 +20,10 @@
             // Tainted: fall through to the rectangle.
         }
     }
-    var r = el.getBoundingClientRect();
+    var r = api.invoke(el, 'getBoundingClientRect');
     if (r.top < 0 || r.left < 0 || r.bottom > window.innerHeight || r.right > window.innerWidth) {
-        el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-        r = el.getBoundingClientRect();
+        api.invoke(el, 'scrollIntoView', { block: 'nearest', inline: 'nearest' });
+        r = api.invoke(el, 'getBoundingClientRect');
     }
     return { ok: true, rect: { x: r.left, y: r.top, width: r.width, height: r.height } };
 })

@@ -2,10 +2,20 @@
 (function (api, args) {
     'use strict';
     var el = api.resolve(args.element);
-    if (!el || !('value' in el))
+    if (!el)
         return { ok: false };
-    el.value = args.value;
-    el.dispatchEvent(new Event('input', { bubbles: true }));
-    el.dispatchEvent(new Event('change', { bubbles: true }));
+    // The setter of the element's own class; a control named "value" inside a
+    // form does not stand in for it.
+    var setter = null;
+    for (var p = Object.getPrototypeOf(el); p && !setter; p = Object.getPrototypeOf(p)) {
+        var d = Object.getOwnPropertyDescriptor(p, 'value');
+        if (d)
+            setter = d.set || null;
+    }
+    if (!setter)
+        return { ok: false };
+    setter.call(el, args.value);
+    api.invoke(el, 'dispatchEvent', new Event('input', { bubbles: true }));
+    api.invoke(el, 'dispatchEvent', new Event('change', { bubbles: true }));
     return { ok: true };
 })
