@@ -6,6 +6,7 @@
 #include "RankingCommands.h"
 #include "common/AppPaths.h"
 #include "common/AppVersion.h"
+#include "common/browser/BrowserProfile.h"
 #include "common/browser/WebEngineSetup.h"
 #include "common/Endpoints.h"
 #include "common/ProcessClock.h"
@@ -37,6 +38,9 @@ int RunProgram(int argc, char **argv)
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
         main->initialize();
+        const QString notice = BrowserProfile::claimNotice();
+        if (!notice.isEmpty())
+            main->LogOutput(notice);
         main->maximize();
         // For the start-up benchmark: how long until the main window stood there.
         if (qEnvironmentVariableIsSet("VANTREL_STARTUP_REPORT")) {

@@ -1,5 +1,6 @@
 #include "KeywordCheck.h"
 
+#include "ResultCategories.h"
 #include "common/browser/BrowserPane.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
@@ -19,7 +20,7 @@ BrowserPane *KeywordCheck::pane() const
 
 QString KeywordCheck::timeoutLine()
 {
-    return QStringLiteral("查询超时");
+    return TimedOutResultLine();
 }
 
 bool KeywordCheck::waitForLoad(quint64 serial, const QDeadlineTimer &deadline)

@@ -706,13 +706,16 @@ void RankingPanel::ShowFilter(int index)
 
 QString RankingPanel::BuildStatistics() const
 {
-    // Over the master lists: whatever view shows, every keyword counts.
+    // Over the master lists: whatever view shows, every keyword counts. A
+    // failed check stands in "无" with its line but counts on its own.
     qsizetype right = 0;
+    qsizetype timedOut = 0;
     for (const QString &result : m_lists[4]) {
-        if (IsRightSideResult(result))
-            ++right;
+        right += IsRightSideResult(result);
+        timedOut += result == TimedOutResultLine();
     }
-    return BuildStatisticsText(m_lists[3].size(), m_lists[5].size(), m_lists[7].size(), right, m_lists[11].size());
+    const qsizetype notFound = m_lists[12].size() - m_lists[12].count(TimedOutResultLine());
+    return BuildStatisticsText(m_lists[3].size(), m_lists[5].size(), m_lists[7].size(), right, notFound, timedOut);
 }
 
 // --- What the batch run uses -----------------------------------------------------

@@ -45,28 +45,36 @@ QString Percent(qsizetype x, qsizetype n)
     return QString::number(double(x) / double(n) * 100.0, 'g', 15);
 }
 
-QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, qsizetype z)
+QString TimedOutResultLine()
 {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("查看排名完成!共有关键词") + QString::number(n) + QStringLiteral("个,其中:") + crlf
-           + QStringLiteral("推广位:") + QString::number(a) + QStringLiteral("个 占") + Percent(a, n) + QStringLiteral("%")
-           + crlf + QStringLiteral("链接位:") + QString::number(b) + QStringLiteral("个 占") + Percent(b, n)
-           + QStringLiteral("%") + crlf + QStringLiteral("右侧:") + QString::number(r) + QStringLiteral("个 占")
-           + Percent(r, n) + QStringLiteral("%") + crlf + QStringLiteral("未检测到:") + QString::number(z)
-           + QStringLiteral("个 占") + Percent(z, n) + QStringLiteral("%") + crlf + QStringLiteral("总计:左侧")
-           + Percent(a + b, n) + QStringLiteral("% 右侧") + Percent(r, n) + QStringLiteral("% 未检测到") + Percent(z, n)
-           + QStringLiteral("%");
+    return QStringLiteral("查询超时");
+}
+
+QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, qsizetype z, qsizetype t)
+{
+    const auto line = [n](const QString &label, qsizetype x) {
+        return label + QString::number(x) + QStringLiteral("个 占") + Percent(x, n) + QStringLiteral("%\r\n");
+    };
+    QString text = QStringLiteral("查看排名完成!共有关键词") + QString::number(n) + QStringLiteral("个,其中:\r\n")
+                   + line(QStringLiteral("推广位:"), a) + line(QStringLiteral("链接位:"), b)
+                   + line(QStringLiteral("右侧:"), r) + line(QStringLiteral("未检测到:"), z);
+    if (t > 0)
+        text += line(QStringLiteral("查询超时:"), t);
+    return text + QStringLiteral("总计:左侧") + Percent(a + b, n) + QStringLiteral("% 右侧") + Percent(r, n)
+           + QStringLiteral("% 未检测到") + Percent(z, n) + QStringLiteral("%");
 }
 
 QString StatisticsForResults(const QStringList &results)
 {
-    qsizetype a = 0, b = 0, r = 0, z = 0;
+    qsizetype a = 0, b = 0, r = 0, z = 0, t = 0;
     for (const QString &result : results) {
         const QList<ResultView> views = ClassifyResultLine(result);
         a += views.contains(ViewPromoted);
         b += views.contains(ViewLink);
         r += IsRightSideResult(result);
-        z += views.contains(ViewNone);
+        const bool timedOut = result == TimedOutResultLine();
+        t += timedOut;
+        z += views.contains(ViewNone) && !timedOut;
     }
-    return BuildStatisticsText(results.size(), a, b, r, z);
+    return BuildStatisticsText(results.size(), a, b, r, z, t);
 }

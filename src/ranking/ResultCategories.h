@@ -30,5 +30,11 @@ QString Percent(qsizetype x, qsizetype n);
 QString StatisticsForResults(const QStringList &results);
 
 // The statistics text of a run: N keywords, A promoted finds, B link finds,
-// R right-hand finds, Z not found. Six lines joined by CR LF.
-QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, qsizetype z);
+// R right-hand finds, Z not found, T checks that failed ("查询超时"). Six lines
+// joined by CR LF; with T > 0 a line for the failed checks stands before the
+// total, and they are not counted as not found: a dead network is not "my ads
+// are gone".
+QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, qsizetype z, qsizetype t = 0);
+
+// The result line of a keyword whose page did not load or was no results page in time.
+QString TimedOutResultLine(); // "查询超时"

@@ -304,6 +304,10 @@ TEST_F(RankingRunTest, PageWithoutClickCounterTimesOutAndTheRunGoesOn)
                                              QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 鲜花 查询超时")));
     EXPECT_EQ(panel()->list(11), QStringList{QStringLiteral("鲜花")});
+    // The failed check is no "not found".
+    const QString statistics = panel()->resultWindow()->text();
+    EXPECT_TRUE(statistics.contains(QStringLiteral("未检测到:0个 占0%"))) << statistics.toStdString();
+    EXPECT_TRUE(statistics.contains(QStringLiteral("查询超时:1个 占50%"))) << statistics.toStdString();
 }
 
 } // namespace

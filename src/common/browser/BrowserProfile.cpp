@@ -4,8 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +22,41 @@ struct ProfileState {
     bool closing = false;
     bool postRoutineAdded = false;
 };
+
+// The claim on the profile folder lasts as long as the process.
+struct FolderClaim {
+    bool made = false;
+    BrowserProfile::Claim claim = BrowserProfile::Claim::Own;
+    QString folder;
+    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<QTemporaryDir> copy;
+};
+
+FolderClaim &folderClaim()
+{
+    static FolderClaim c;
+    return c;
+}
+
+const QString kLockName = QStringLiteral("vantrel.lock");
+const QString kCacheName = QStringLiteral("Cache");
+
+// Everything but the cache (large, and rebuilt by itself) and the lock.
+bool copyProfile(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        if (relative == kLockName || relative.startsWith(kCacheName + QLatin1Char('/')))
+            continue;
+        const QString target = QDir(to).filePath(relative);
+        ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) && ok;
+    }
+    return ok;
+}
 
 ProfileState &state()
 {
@@ -57,15 +99,71 @@ void applySecureDefaults(QWebEngineSettings *settings)
 
 } // namespace
 
+BrowserProfile::Claim BrowserProfile::claim()
+{
+    FolderClaim &c = folderClaim();
+    if (c.made)
+        return c.claim;
+    c.made = true;
+    c.folder = AppPaths::browserProfileDir();
+    if (!QDir().mkpath(c.folder)) {
+        c.claim = Claim::Unusable;
+        return c.claim;
+    }
+    c.lock = std::make_unique<QLockFile>(QDir(c.folder).filePath(kLockName));
+    // Only a lock whose process has gone is stale, however old it is.
+    c.lock->setStaleLockTime(0);
+    if (c.lock->tryLock(0)) {
+        c.claim = Claim::Own;
+        return c.claim;
+    }
+    c.lock.reset();
+    c.copy = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("vantrel-profile-XXXXXX")));
+    if (!c.copy->isValid()) {
+        c.copy.reset();
+        c.folder.clear();
+        c.claim = Claim::Unusable;
+        return c.claim;
+    }
+    // Half a copy is still a profile of its own; it just may not be signed in.
+    copyProfile(c.folder, c.copy->path());
+    c.folder = c.copy->path();
+    c.claim = Claim::Copy;
+    return c.claim;
+}
+
+QString BrowserProfile::storageFolder()
+{
+    claim();
+    return folderClaim().folder;
+}
+
+QString BrowserProfile::claimNotice()
+{
+    switch (claim()) {
+    case Claim::Own:
+        return QString();
+    case Claim::Copy:
+        return QStringLiteral("浏览器数据正被另一个程序使用，本次运行使用它的副本（退出时删除）。");
+    case Claim::Unusable:
+        break;
+    }
+    return QStringLiteral("无法使用浏览器数据文件夹 %1，本次运行的登录不会保存。")
+        .arg(QDir::toNativeSeparators(AppPaths::browserProfileDir()));
+}
+
 QWebEngineProfile *BrowserProfile::acquire()
 {
     ProfileState &s = state();
     if (!s.profile) {
-        const QString folder = AppPaths::browserProfileDir();
-        QDir().mkpath(folder);
-        s.profile = new QWebEngineProfile(QStringLiteral("Vantrel"));
-        s.profile->setPersistentStoragePath(folder);
-        s.profile->setCachePath(QDir(folder).filePath(QStringLiteral("Cache")));
+        const QString folder = storageFolder();
+        // Without a folder of its own (none could be made) the profile keeps
+        // nothing on disk rather than share another process's.
+        s.profile = folder.isEmpty() ? new QWebEngineProfile : new QWebEngineProfile(QStringLiteral("Vantrel"));
+        if (!folder.isEmpty()) {
+            s.profile->setPersistentStoragePath(folder);
+            s.profile->setCachePath(QDir(folder).filePath(kCacheName));
+        }
         // The console's session cookie must outlive the process, so that a
         // later start, or a headless command, finds the profile signed in.
         s.profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWebEngineProfile;
 
 // The one browser profile of the process: every pane shares its cookies, so a
@@ -21,4 +23,17 @@ public:
 
     static bool exists();
     static int pageCount();
+
+    // One process at a time works in the profile folder beside the settings
+    // file (its cookie and cache databases are not made for two writers). The
+    // first process locks it; another one copies it and works on the copy,
+    // signed in as the first was, and the copy goes when that process ends.
+    // Claimed on first use at the latest; a program claims it at start to tell
+    // the user.
+    enum class Claim { Own, Copy, Unusable };
+    static Claim claim();
+    // The folder the profile lives in (the copy's, for a Copy claim).
+    static QString storageFolder();
+    // The one line that tells the user the claim was not Own; empty for Own.
+    static QString claimNotice();
 };

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,9 +25,11 @@ struct MarkupRun {
 // Runs the program as a user would: no display, nothing prepared for the
 // engine; the program sets up the rest itself. (As root it must switch the
 // sandbox off on its own; other users keep what the test run was given.)
-MarkupRun runMarkup(const QString &address, const QString &timeScale = QString())
+MarkupRun runMarkup(const QString &address, const QString &timeScale = QString(), QString config = QString())
 {
     static QTemporaryDir dir;
+    if (config.isEmpty())
+        config = dir.filePath(QStringLiteral("Config.ini"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS",
                              "VANTREL_TIME_SCALE"})
@@ -39,8 +42,7 @@ MarkupRun runMarkup(const QString &address, const QString &timeScale = QString()
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QDir(TestSupport::binDir()).filePath(QStringLiteral("vantrel")),
-                  {QStringLiteral("markup"), QStringLiteral("--config"), dir.filePath(QStringLiteral("Config.ini")),
-                   address});
+                  {QStringLiteral("markup"), QStringLiteral("--config"), config, address});
     MarkupRun run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -68,6 +70,32 @@ TEST(MarkupCommand, HttpErrorPageStillPrints)
     const MarkupRun run = runMarkup(url(QStringLiteral("/test/status?code=404")));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("<P>status 404</P>"))) << run.out.toStdString();
+}
+
+TEST(MarkupCommand, ASecondProcessWorksOnACopyOfTheProfile)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("Config.ini"));
+    // A cookie in the profile, as a signed-in session leaves one.
+    ASSERT_EQ(runMarkup(url(QStringLiteral("/test/setcookie?name=kept&value=1")), QString(), config).status, 0);
+
+    const auto copies = [] {
+        return QDir::temp().entryList({QStringLiteral("vantrel-profile-*")}, QDir::Dirs).size();
+    };
+    const qsizetype before = copies();
+    // The program holds the profile while a command runs beside it.
+    QLockFile held(dir.filePath(QStringLiteral("Config.browser/vantrel.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    const MarkupRun run = runMarkup(url(QStringLiteral("/test/cookies")), QString(), config);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("副本"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("kept=1"))) << run.out.toStdString();
+    EXPECT_EQ(copies(), before);
+
+    held.unlock();
+    const MarkupRun own = runMarkup(url(QStringLiteral("/test/cookies")), QString(), config);
+    ASSERT_EQ(own.status, 0);
+    EXPECT_FALSE(own.err.contains(QStringLiteral("副本"))) << own.err.toStdString();
 }
 
 struct FailureCase {
