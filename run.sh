@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/setup.sh
+# Only the two programs it runs; ./test.sh builds the tests and benchmarks.
+./scripts/setup.sh vantrel vantrel-sim
 
 demo="$PWD/demo"
 config="$demo/Config.ini"

@@ -4,6 +4,7 @@
 #include "frmMain.h"
 #include "MarkupCommand.h"
 #include "RankingCommands.h"
+#include "Translations.h"
 #include "common/AppPaths.h"
 #include "common/AppVersion.h"
 #include "common/browser/BrowserProfile.h"
@@ -25,6 +26,7 @@ int RunProgram(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
     app.setQuitOnLastWindowClosed(false);
+    InstallQtChineseTranslations();
     AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
 
     // The splash window comes first; once the publisher's version document is

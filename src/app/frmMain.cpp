@@ -332,16 +332,14 @@ void frmMain::onMenuUpdate()
 
 void frmMain::onMenuTop()
 {
-    // Into or out of the topmost band, where the window stands and at its size.
-    const Qt::WindowStates states = windowState();
-    const QRect geometry = this->geometry();
-    setWindowFlag(Qt::WindowStaysOnTopHint, MenuTop->isChecked());
-    if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        setWindowState(states);
-    } else {
-        setGeometry(geometry);
-    }
-    show();
+    // Into or out of the topmost band where the window stands and at its size.
+    // Through the native window: changing the widget's flags would make a new
+    // native window on every toggle, which flickers.
+    const bool top = MenuTop->isChecked();
+    if (QWindow *native = windowHandle())
+        native->setFlag(Qt::WindowStaysOnTopHint, top);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, top);
 }
 
 void frmMain::onMenuNewSoft()

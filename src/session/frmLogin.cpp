@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 
@@ -58,6 +59,24 @@ void setStatus(QLabel *label, const QString &text)
     label->adjustSize();
 }
 
+class StarPasswordStyle : public QProxyStyle
+{
+public:
+    explicit StarPasswordStyle(QObject *owner)
+        : QProxyStyle()
+    {
+        setParent(owner);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 const QString kKnownResetTexts[] = {QStringLiteral("验证码错误"), QStringLiteral("用户名或密码错误")};
 
 } // namespace
@@ -92,8 +111,9 @@ frmLogin::frmLogin(MainHost &host, SessionController *session, QWidget *owner)
     Text1 = box(this, "Text1", 1125, 1170, 3015);
     Label1 = label(this, "Label1", QStringLiteral("密　码："), 405, 1695);
     Text2 = box(this, "Text2", 1125, 1605, 3015);
+    // Every character shows as "*"; the style's own mask is another glyph.
+    Text2->setStyle(new StarPasswordStyle(Text2));
     Text2->setEchoMode(QLineEdit::Password);
-    Text2->setStyleSheet(Text2->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
     Label3 = label(this, "Label3", QStringLiteral("验证码："), 405, 2250);
     Text3 = box(this, "Text3", 1132, 2175, 1755);
     Text3->setMaxLength(4);

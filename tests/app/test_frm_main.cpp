@@ -4,6 +4,7 @@
 #include "app/FrmAbout.h"
 #include "app/frmMain.h"
 #include "app/StartupState.h"
+#include "app/Translations.h"
 #include "common/AppPaths.h"
 #include "common/AppVersion.h"
 #include "common/browser/BrowserPane.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +250,13 @@ TEST_F(FrmMainTest, WithoutAPublisherSiteThePublisherCommandsSaySo)
     EXPECT_TRUE(Dialogs::takeOpenedUrls().isEmpty());
 }
 
+TEST_F(FrmMainTest, QtsOwnTextsSpeakChinese)
+{
+    ASSERT_TRUE(InstallQtChineseTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
 TEST_F(FrmMainTest, ManualUpdateCheck)
 {
     frmMain main;
@@ -301,15 +310,18 @@ TEST_F(FrmMainTest, AlwaysOnTopTogglesWithoutMovingTheWindow)
     main.setGeometry(100, 80, 1000, 700);
     main.show();
     const QRect before = main.geometry();
+    const WId native = main.winId();
     main.MenuTop->trigger();
     EXPECT_TRUE(main.MenuTop->isChecked());
-    EXPECT_TRUE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.geometry(), before);
     main.MenuTop->trigger();
     EXPECT_FALSE(main.MenuTop->isChecked());
-    EXPECT_FALSE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(main.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(main.geometry(), before);
+    // The same native window throughout: no flicker of a window made anew.
+    EXPECT_EQ(main.winId(), native);
 }
 
 TEST_F(FrmMainTest, AboutWindowGivesTheMainWindowBackEitherWay)

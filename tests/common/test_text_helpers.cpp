@@ -81,26 +81,28 @@ TEST(RegionCode, Table)
     EXPECT_EQ(RegionCodeText(QStringLiteral("日本")), QStringLiteral("7"));
 }
 
-TEST(RegionCode, ListOrderAndCodes)
+TEST(RegionCode, EveryNameWithItsCodeInTheBoxesOrder)
 {
+    const struct {
+        const char16_t *name;
+        int code;
+    } table[] = {
+        {u"当前", 0},   {u"北京", 1},   {u"上海", 2},   {u"天津", 3},   {u"广东", 4},   {u"福建", 5},
+        {u"海南", 8},   {u"安徽", 9},   {u"贵州", 10},  {u"甘肃", 11},  {u"广西", 12},  {u"河北", 13},
+        {u"河南", 14},  {u"黑龙江", 15}, {u"湖北", 16},  {u"湖南", 17},  {u"吉林", 18},  {u"江苏", 19},
+        {u"江西", 20},  {u"辽宁", 21},  {u"内蒙古", 22}, {u"宁夏", 23},  {u"青海", 24},  {u"山东", 25},
+        {u"山西", 26},  {u"陕西", 27},  {u"四川", 28},  {u"西藏", 29},  {u"新疆", 30},  {u"云南", 31},
+        {u"浙江", 32},  {u"重庆", 33},  {u"香港", 34},  {u"台湾", 35},  {u"澳门", 36},  {u"日本", 7},
+        {u"其他国家", 37},
+    };
     const QStringList &names = RegionNames();
-    ASSERT_EQ(names.size(), 37);
-    EXPECT_EQ(names.front(), QStringLiteral("当前"));
-    EXPECT_EQ(names[10], QStringLiteral("广西"));
-    EXPECT_EQ(names[11], QStringLiteral("河北"));
-    EXPECT_EQ(names[35], QStringLiteral("日本"));
-    EXPECT_EQ(names.back(), QStringLiteral("其他国家"));
-
-    // Every code from 0 to 37 but 6 belongs to exactly one name.
-    QList<int> codes;
-    for (const QString &name : names)
-        codes << *RegionCode(name);
-    std::sort(codes.begin(), codes.end());
-    QList<int> expected;
-    for (int code = 0; code <= 37; ++code)
-        if (code != 6)
-            expected << code;
-    EXPECT_EQ(codes, expected);
+    ASSERT_EQ(names.size(), qsizetype(std::size(table)));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = QString::fromUtf16(table[i].name);
+        EXPECT_EQ(names[i], name) << i;
+        EXPECT_EQ(RegionCode(name), table[i].code) << name.toStdString();
+        EXPECT_EQ(RegionCodeText(name), QString::number(table[i].code)) << name.toStdString();
+    }
 }
 
 TEST(Gb18030, RoundTripAndBadBytes)

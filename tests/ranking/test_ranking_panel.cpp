@@ -486,10 +486,15 @@ TEST_F(RankingPanelTest, RunWritesTheMasterListsWhileACategoryIsShown)
     EXPECT_EQ(m_panel->list(4), QStringList({kLink}));
     EXPECT_EQ(m_panel->list(7), QStringList({"a"}));
 
-    // Writing past the lists' end (they changed meanwhile) is skipped.
+    // Writing and filing past the lists' end (they changed meanwhile) are skipped.
     m_panel->setResult(5, kLink);
-    m_panel->ClassifyResult(7);
     EXPECT_EQ(m_panel->list(4).size(), 1);
+    QList<QStringList> categories;
+    for (int n : {5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19})
+        categories << m_panel->list(n);
+    m_panel->ClassifyResult(7);
+    for (int n : {5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19})
+        EXPECT_EQ(m_panel->list(n), categories.takeFirst()) << n;
 }
 
 TEST_F(RankingPanelTest, CopyTexts)

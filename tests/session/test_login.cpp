@@ -136,6 +136,7 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
     ASSERT_TRUE(pageReady(login));
 
     type(login, QStringLiteral("  demo "), QStringLiteral("demo123"), QStringLiteral("ZZ99"));
+    EXPECT_EQ(login->Text2->displayText(), QStringLiteral("*******"));
     // A restored window is maximised again once signed in.
     m_main->showNormal();
     login->SubmitLogin();

@@ -35,15 +35,21 @@ TEST(AnswerWait, LateAnswerIsDropped)
     EXPECT_FALSE(call.answer().isValid());
 }
 
-TEST(AnswerWait, AnswerAfterTheCallIsGoneIsHarmless)
+TEST(AnswerWait, AnAnswerAfterItsCallIsGoneReachesNoOtherCall)
 {
-    std::function<void(const QVariant &)> receiver;
+    std::function<void(const QVariant &)> late;
     {
-        AnswerWait call;
-        receiver = call.receiver();
+        AnswerWait gone;
+        late = gone.receiver();
     }
-    receiver(QVariant(1)); // must neither crash nor write anywhere
-    SUCCEED();
+    // The next call is likely made where the old one stood.
+    AnswerWait next;
+    late(QVariant(1));
+    EXPECT_FALSE(next.answered());
+    EXPECT_FALSE(next.answer().isValid());
+    next.receiver()(QVariant(2));
+    EXPECT_TRUE(next.answered());
+    EXPECT_EQ(next.answer(), QVariant(2));
 }
 
 TEST(AnswerWait, EndsWhenTheWatchedObjectGoesAway)
