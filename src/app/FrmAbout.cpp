@@ -89,23 +89,13 @@ FrmAbout::FrmAbout(QWidget *mainWindow)
     connect(MyCmd1, &MyCmd::clicked, this, &FrmAbout::closeAndRelease);
     connect(CmdEnd, &XPOption::clicked, this, &FrmAbout::closeAndRelease);
 
-    // Disabling the main window disables its child windows too; this one stays usable.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
-    setEnabled(true);
+    holdOwner(m_mainWindow);
     centreOver(m_mainWindow);
 }
 
 void FrmAbout::closeAndRelease()
 {
     close();
-}
-
-void FrmAbout::closeEvent(QCloseEvent *event)
-{
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(true);
-    BorderlessWindow::closeEvent(event);
 }
 
 bool FrmAbout::eventFilter(QObject *watched, QEvent *event)

@@ -53,7 +53,12 @@ frmAddKey::frmAddKey(QWidget *mainWindow)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(ScaledMs(100));
-    connect(Timer1, &QTimer::timeout, Text1, [this] { Text1->setFocus(); });
+    // The window asks for the keyboard too: without a window manager that
+    // activates new windows, the focus would sit in a window that has none.
+    connect(Timer1, &QTimer::timeout, Text1, [this] {
+        activateWindow();
+        Text1->setFocus();
+    });
 }
 
 void frmAddKey::showEvent(QShowEvent *event)

@@ -64,10 +64,7 @@ void frmResult::open()
     // Shown again where it was: only the first showing is centred.
     show();
     raise();
-    // Disabling the main window disables its child windows too; this one stays usable.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
-    setEnabled(true);
+    holdOwner(m_mainWindow);
 }
 
 void frmResult::setText(const QString &text)
@@ -91,8 +88,6 @@ void frmResult::copyResult()
 
 void frmResult::closeEvent(QCloseEvent *event)
 {
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(true);
     BorderlessWindow::closeEvent(event);
     emit released();
 }

@@ -39,19 +39,9 @@ frmLoading::frmLoading(QWidget *mainWindow)
     note->setStyleSheet(QStringLiteral("color: #8b0000;"));
     note->setGeometry(twipsRect(360, 1650, 5400, 600));
 
-    // Disabling the main window disables its child windows too; this one stays usable.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
-    setEnabled(true);
+    holdOwner(m_mainWindow);
     centreOver(m_mainWindow);
     setStayOnTop(true);
-}
-
-void frmLoading::closeEvent(QCloseEvent *event)
-{
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(true);
-    BorderlessWindow::closeEvent(event);
 }
 
 void frmLoading::paintEvent(QPaintEvent *)

@@ -50,3 +50,29 @@ void BorderlessWindow::paintBody(QPainter &painter, int top) const
     painter.setPen(fill.darker(140));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+void BorderlessWindow::holdOwner(QWidget *owner)
+{
+    m_heldOwner = owner;
+    if (owner)
+        owner->setEnabled(false);
+    setEnabled(true);
+}
+
+void BorderlessWindow::releaseOwner()
+{
+    if (!m_heldOwner)
+        return;
+    QWidget *owner = m_heldOwner;
+    m_heldOwner.clear();
+    owner->setEnabled(true);
+    // Without this the keyboard stays with the window that went away, and the
+    // owner's shortcuts do nothing until the user clicks into it.
+    owner->activateWindow();
+}
+
+void BorderlessWindow::closeEvent(QCloseEvent *event)
+{
+    releaseOwner();
+    QWidget::closeEvent(event);
+}

@@ -6,6 +6,8 @@
 // their own title strip.
 class QPainter;
 
+#include <QPointer>
+
 class BorderlessWindow : public QWidget
 {
     Q_OBJECT
@@ -21,8 +23,20 @@ public:
     // Centres the window on `other`'s frame, or on the screen without one.
     void centreOver(const QWidget *other);
 
+    // A window that stands in front of `owner` as a modal one would: the owner
+    // takes no input while it is up (this window stays usable, although the
+    // owner's disabling reaches its child windows), and gets its input and the
+    // keyboard back when it is released.
+    void holdOwner(QWidget *owner);
+    void releaseOwner();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
+
     // The body of the program's dialogs: light blue (0x00FCB37E) under a soft
     // sheen from `top` down, and a thin frame around the window.
     void paintBody(QPainter &painter, int top = 0) const;
+
+private:
+    QPointer<QWidget> m_heldOwner;
 };

@@ -2,6 +2,7 @@
 #include "app/StartupState.h"
 #include "common/AppPaths.h"
 #include "ranking/frmResult.h"
+#include "common/WaitPumping.h"
 #include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,11 +59,18 @@ TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
     EXPECT_FALSE(main.isEnabled());
     EXPECT_TRUE(window->isEnabled());
 
-    // The close box hides it, gives the main window back and clears the mark.
+    // The close box hides it, gives the main window back (the keyboard too,
+    // so that its shortcuts work at once) and clears the mark.
+    window->activateWindow();
     click(window->XPOption1);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(main.MenuResult->isChecked());
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::activeWindow() != &main && clock.elapsed() < 3000)
+        WaitPumping(10);
+    EXPECT_EQ(QApplication::activeWindow(), &main);
 
     // One more click on the menu item opens it again.
     main.MenuResult->trigger();

@@ -213,6 +213,8 @@ TEST_F(RankingPanelTest, AddDialogTrimsLinesAndAppends)
     EXPECT_EQ(m_panel->List1->count(), 0);
     EXPECT_TRUE(waitFor([&] { return !dialog->Timer1->isActive(); }));
     EXPECT_EQ(dialog->focusWidget(), dialog->Text1);
+    // The keyboard itself, not just the dialog's memory of where it would go.
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog->Text1; }));
     dialog->close();
 
     // The box gives LF line ends; pasted text may carry CR LF.
