@@ -46,8 +46,12 @@ W *place(QWidget *parent, const char *name, const QString &caption, int left, in
     if constexpr (std::is_same_v<W, QGroupBox>)
         w->setTitle(caption);
     const QSize hint = w->sizeHint();
+    int needed = hint.width();
+    // A push button's hint carries the style's minimum width, far above a short caption's.
+    if constexpr (std::is_same_v<W, QPushButton>)
+        needed = w->fontMetrics().horizontalAdvance(caption) + 16;
     const int designed = twipsToPixels(width);
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), captioned ? qMax(designed, hint.width()) : designed,
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), captioned ? qMax(designed, needed) : designed,
                    height > 0 ? twipsToPixels(height) : hint.height());
     return w;
 }
@@ -284,7 +288,11 @@ void frmSet::fitWidth()
     const int frameWidth = qMax(kFrameWidth, columnLeft(columns) + kColumnWidth + margin);
     for (QGroupBox *frame : {Frame1, Frame2, Frame3})
         frame->resize(twipsToPixels(frameWidth), frame->height());
+    const int before = width();
     setFixedSize(twipsSize(frameWidth + kDialogWidth - kFrameWidth, kDialogHeight));
+    // It stays centred where it stood.
+    if (isVisible() && width() != before)
+        move(x() - (width() - before) / 2, y());
 }
 
 void frmSet::apply()
