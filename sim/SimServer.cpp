@@ -298,6 +298,7 @@ public:
     SimLogin m_login; // has its own lock
     std::atomic<int> m_loginSubmits{0};
     std::atomic<int> m_loginDelayMs{0};
+    PriceToolSwitch m_priceTool;
 
     void shutDownConnections()
     {
@@ -537,7 +538,8 @@ private:
         Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
             // The page's own form sends the keyword form-encoded.
             const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
-            if (const auto account = requireSession(req, res))
+            const auto account = requireSession(req, res);
+            if (account && answerPriceTool())
                 sendHtml(res, ConsolePages::wordSearch(*account, keyword));
         });
         Get(R"(/fc-mc/spread/AdPreview\.do)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -569,6 +571,25 @@ private:
                 return sendHtml(res, QStringLiteral("<p>area missing</p>"), 400);
             serveResults(res, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()));
         });
+    }
+
+    // Holds the price tool's answer as its switch says; false when there is
+    // to be none (the connection is then dropped).
+    bool answerPriceTool() const
+    {
+        switch (m_priceTool.mode()) {
+        case PriceToolSwitch::Mode::Normal:
+            return true;
+        case PriceToolSwitch::Mode::Slow:
+            if (holdConnection(m_priceTool.slowMs()))
+                return true;
+            break;
+        case PriceToolSwitch::Mode::Hang:
+            holdConnection(kHangLimitMs);
+            break;
+        }
+        dropConnection();
+        return false;
     }
 
     void addTestRoutes()
@@ -710,6 +731,7 @@ private:
         std::optional<SearchMode> mode;
         std::optional<QString> latest, captcha;
         std::optional<bool> other;
+        std::optional<PriceToolSwitch::Mode> price;
         bool expire = false;
         int ms = 2000, code = 500;
         for (const auto &p : params) {
@@ -742,6 +764,10 @@ private:
                 if (p.second != QLatin1String("other") && p.second != QLatin1String("same"))
                     return sendText(res, QStringLiteral("unknown account switch: ") + p.second, 400);
                 other = p.second == QLatin1String("other");
+            } else if (p.first == QLatin1String("price")) {
+                price = PriceToolSwitch::parse(p.second);
+                if (!price)
+                    return sendText(res, QStringLiteral("unknown price switch: ") + p.second, 400);
             } else if (p.first == QLatin1String("captcha")) {
                 if (p.second != QLatin1String("random") && !CaptchaImage::isValidCode(p.second))
                     return sendText(res, QStringLiteral("not a picture code: ") + p.second, 400);
@@ -766,6 +792,8 @@ private:
             m_login.setAnswerAsOtherAccount(*other);
         if (captcha)
             m_login.setFixedCaptcha(*captcha);
+        if (price)
+            m_priceTool.set(*price, ms);
         sendText(res, QStringLiteral("ok"));
     }
 
@@ -867,6 +895,12 @@ void SimServer::setLoginDelay(int ms)
 {
     if (m_core)
         m_core->m_loginDelayMs = std::clamp(ms, 0, 10000);
+}
+
+void SimServer::setPriceTool(PriceToolSwitch::Mode mode, int slowMs)
+{
+    if (m_core)
+        m_core->m_priceTool.set(mode, slowMs);
 }
 
 int SimServer::loginSubmits() const

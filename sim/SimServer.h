@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PriceToolSwitch.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -40,7 +42,7 @@ class SimServerCore;
 //   /plan/planListAction.do?userid=ID      plan list
 //   /material/wordSearchAction.do[?WordInput=KW]   price tool: input WordInput,
 //                        button WordSearchBtn; with a keyword (form-encoded) its
-//                        made-up price table
+//                        made-up price table. The price switch applies.
 //   /fc-mc/spread/AdPreview.do             preview home
 //   /report/defaultReportAction.do         report page
 //   /fc-mc/spread/tool.do                  keep-alive page: 302 to
@@ -83,6 +85,9 @@ class SimServerCore;
 //   captcha=CODE         later login pages draw CODE (four ASCII letters or
 //                        digits, taken in upper case) instead of a random code
 //   captcha=random       random codes again
+//   price=normal         the price tool page answers at once again
+//   price=slow&ms=N      the price tool page answers N ms late (default 2000)
+//   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
 // A switch holds for every later request until it is set again.
 class SimServer
 {
@@ -128,6 +133,8 @@ public:
     int loginSubmits() const;
     // The login form's answer comes this much later (0 to 10000 ms).
     void setLoginDelay(int ms);
+    // How the price tool page answers (see price=...).
+    void setPriceTool(PriceToolSwitch::Mode mode, int slowMs = PriceToolSwitch::DefaultSlowMs);
 
     // Ends every open connection at once (hanging pages included) and joins
     // the server's threads. Safe to call twice.

@@ -14,12 +14,14 @@
 #include "common/Settings.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
+#include "inspect/KeywordLookup.h"
 #include "ranking/RankingPanel.h"
 #include "ranking/RankingRun.h"
 #include "session/SessionController.h"
 #include "shell/AdjustTab.h"
 #include "shell/ConsoleTab.h"
 #include "shell/Dialogs.h"
+#include "shell/frmSet.h"
 #include "shell/OutputLog.h"
 #include "shell/SSTab.h"
 #include "tools/BrowsingTab.h"
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -123,6 +126,7 @@ frmMain::frmMain(QWidget *splash)
     session = new SessionController(*this, this);
     connect(this, &frmMain::loginRequested, session, &SessionController::openLoginWindow);
     run = new RankingRun(*this, ranking, this);
+    wireLookupAndSettings();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -144,6 +148,61 @@ frmMain::frmMain(QWidget *splash)
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::wireLookupAndSettings()
+{
+    // The look-up reads the ranking panel's boxes through a choice of its own.
+    lookup = new KeywordLookup(
+        *this,
+        [this] {
+            LookupChoice choice;
+            choice.price = ranking->Check1->isChecked();
+            choice.preview1 = ranking->Check2->isChecked();
+            choice.region1 = ranking->Combo1[0]->currentText();
+            choice.preview2 = ranking->Check7->isChecked();
+            choice.region2 = ranking->Combo1[1]->currentText();
+            choice.copy = ranking->Check9->isChecked();
+            return choice;
+        },
+        this);
+    connect(ranking->List1, &QListWidget::itemDoubleClicked, lookup,
+            [this](QListWidgetItem *item) { lookup->lookUpFromRankingList(item->text()); });
+    // The click before the double click has selected the same row of List1.
+    connect(ranking->List2, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
+        if (const QListWidgetItem *keyword = ranking->List1->item(ranking->List2->row(item)))
+            lookup->lookUpFromRankingList(keyword->text());
+    });
+    connect(account->lstKeyWord, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
+        QPointer<QListWidget> list = account->lstKeyWord;
+        lookup->lookUpFromAccountList(item->text());
+        if (list)
+            list->setFocus();
+    });
+    for (QComboBox *region : ranking->Combo1)
+        connect(region, &QComboBox::currentIndexChanged, lookup, &KeywordLookup::regionChanged);
+    connect(ranking->Check4, &QCheckBox::toggled, lookup, &KeywordLookup::setRefresh1);
+    connect(ranking->Check8, &QCheckBox::toggled, lookup, &KeywordLookup::setRefresh2);
+
+    connect(this, &frmMain::settingsRequested, this, &frmMain::openSettings);
+}
+
+void frmMain::openSettings()
+{
+    if (m_settings && m_settings->isVisible()) {
+        m_settings->raise();
+        m_settings->activateWindow();
+        return;
+    }
+    m_settings = new frmSet(this);
+    // What was saved shows on the ranking panel at once.
+    connect(m_settings, &frmSet::applied, this, [this] { ranking->applySettings(AppSettings()); });
+    m_settings->show();
+}
+
+frmSet *frmMain::settingsWindow() const
+{
+    return m_settings;
+}
 
 int frmMain::VerifyLogin()
 {

@@ -11,6 +11,7 @@ class AdjustTab;
 class BrowserPane;
 class BrowsingTab;
 class ConsoleTab;
+class KeywordLookup;
 class ProgressBar;
 class QAction;
 class QMenu;
@@ -20,6 +21,7 @@ class RankingPanel;
 class RankingRun;
 class SessionController;
 class SSTab;
+class frmSet;
 class ToolsPanel;
 class lvButtons_H;
 
@@ -87,6 +89,12 @@ public:
     ConsoleTab *console;
     SessionController *session;
     RankingRun *run;
+    KeywordLookup *lookup;       // price and live previews of a double-clicked keyword
+
+    // The settings dialog: opened by "设置" and a right click on a favourite
+    // label; null while it is closed.
+    void openSettings();
+    frmSet *settingsWindow() const;
 
 signals:
     // Hooks the later subsystems connect to.
@@ -103,6 +111,7 @@ protected:
 
 private:
     void buildMenus();
+    void wireLookupAndSettings();
     void onStartupTick();
     void onMenuNewSoft();
     void onMenuTop();
@@ -118,4 +127,5 @@ private:
     bool m_inLayout = false;
     bool m_endingWithoutSaving = false;
     bool m_leftOnly = false; // SSTab1's double click narrowed the window to the left tab set
+    QPointer<frmSet> m_settings;
 };

@@ -1,9 +1,9 @@
 #include "RankList.h"
 
-#include "RankingAddress.h"
 #include "ResultCategories.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
+#include "common/KeywordAddress.h"
 #include "common/Session.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"

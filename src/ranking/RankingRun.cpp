@@ -1,9 +1,9 @@
 #include "RankingRun.h"
 
-#include "RankingAddress.h"
 #include "RankingPanel.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
+#include "common/KeywordAddress.h"
 #include "common/Session.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"

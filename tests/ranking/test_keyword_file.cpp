@@ -1,6 +1,6 @@
 #include "common/Gb18030.h"
+#include "common/KeywordAddress.h"
 #include "ranking/KeywordFile.h"
-#include "ranking/RankingAddress.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -50,7 +50,7 @@ TEST(TrimSpaces, OnlySpaces)
     EXPECT_EQ(TrimSpaces("\ta\t"), "\ta\t");
 }
 
-TEST(RankingAddress, KeywordsThatWouldBreakTheAddress)
+TEST(KeywordAddress, KeywordsThatWouldBreakTheAddress)
 {
     EXPECT_EQ(PublicSearchAddress("http://s", QStringLiteral("鲜花")), QStringLiteral("http://s/s?wd=鲜花"));
     EXPECT_EQ(PublicSearchAddress("http://s", "c++ #1 50% a&b"), "http://s/s?wd=c%2B%2B%20%231%2050%25%20a%26b");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -428,6 +429,36 @@ TEST_F(SimConsoleTest, PricePageShowsTheTypedKeywordsPrices)
     const QString first = QString::number(ConsolePages::pricesOf(QStringLiteral("c++ 教程")).first, 'f', 2);
     EXPECT_TRUE(page.contains(QStringLiteral("</td><td>") + first + QStringLiteral("</td>"))) << page.toStdString();
     EXPECT_EQ(page, body(get(path, session)));
+}
+
+TEST_F(SimConsoleTest, PricePageAnswersLateOrNeverOnRequest)
+{
+    const QString session = signIn();
+    auto timedGet = [&](int readTimeoutMs) {
+        httplib::Client c("127.0.0.1", m_server.port());
+        c.set_connection_timeout(5);
+        c.set_read_timeout(0, readTimeoutMs * 1000);
+        return c.Get("/material/wordSearchAction.do", {{"Cookie", session.toStdString()}});
+    };
+
+    ASSERT_EQ(body(get("/sim/control?price=slow&ms=300")), QStringLiteral("ok"));
+    QElapsedTimer clock;
+    clock.start();
+    const auto late = timedGet(5000);
+    // The server counts whole milliseconds: allow it the last one.
+    EXPECT_GE(clock.elapsed(), 299);
+    EXPECT_TRUE(body(late).contains(QStringLiteral("name=\"WordInput\"")));
+
+    ASSERT_EQ(body(get("/sim/control?price=hang")), QStringLiteral("ok"));
+    EXPECT_FALSE(timedGet(500));
+    // Without a session the login page is still the answer, at once.
+    EXPECT_EQ(location(get("/material/wordSearchAction.do")), QStringLiteral("/"));
+    // Other pages are not touched.
+    EXPECT_EQ(get("/console/main.do?userid=" + kDemoId.toStdString(), session)->status, 200);
+
+    m_server.setPriceTool(PriceToolSwitch::Mode::Normal);
+    EXPECT_TRUE(body(timedGet(5000)).contains(QStringLiteral("name=\"WordSearchBtn\"")));
+    EXPECT_EQ(get("/sim/control?price=later")->status, 400);
 }
 
 TEST_F(SimConsoleTest, AreaOnePreviewIsThePublicPage)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Addresses the ranking check loads for a keyword.
+// Addresses the ranking check and the keyword look-up load for a keyword.
 //
 // A keyword goes into the address as typed, except that "%", "&", "#", "+" and
 // blanks are percent-encoded: left alone they would end the parameter, start a

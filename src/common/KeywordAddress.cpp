@@ -1,4 +1,4 @@
-#include "RankingAddress.h"
+#include "KeywordAddress.h"
 
 #include "common/TextHelpers.h"
 

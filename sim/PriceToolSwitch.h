@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+// How the console's price tool page (/material/wordSearchAction.do) answers:
+// at once, after a while, or never. Read by the server's worker threads, set
+// by /sim/control and by tests in process.
+class PriceToolSwitch
+{
+public:
+    enum class Mode { Normal, Slow, Hang };
+    static constexpr int DefaultSlowMs = 2000;
+
+    // "normal", "slow" or "hang"; no value for anything else.
+    static std::optional<Mode> parse(const QString &text);
+
+    void set(Mode mode, int slowMs = DefaultSlowMs);
+    Mode mode() const { return Mode(m_mode.load()); }
+    int slowMs() const { return m_slowMs.load(); }
+
+private:
+    std::atomic<int> m_mode{int(Mode::Normal)};
+    std::atomic<int> m_slowMs{DefaultSlowMs};
+};

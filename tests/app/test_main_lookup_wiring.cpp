@@ -1,0 +1,192 @@
+// The main window's wiring of the look-up and the settings dialog: which
+// control reaches which handler.
+#include "account/AccountPanel.h"
+#include "app/frmMain.h"
+#include "app/StartupState.h"
+#include "common/AppPaths.h"
+#include "common/AppVersion.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Endpoints.h"
+#include "common/Gb18030.h"
+#include "common/IniFile.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/WaitPumping.h"
+#include "inspect/KeywordLookup.h"
+#include "ranking/RankingPanel.h"
+#include "shell/AdjustTab.h"
+#include "shell/Dialogs.h"
+#include "shell/frmSet.h"
+#include "shell/SSTab.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainLookupWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        Startup() = StartupState();
+        Startup().LatestVersion = AppVersion;
+        // Nothing answers there: no look-up in these tests goes out to the network.
+        AppEndpoints() = Endpoints();
+        AppEndpoints().SearchSite = AppEndpoints().ConsoleSite = QStringLiteral("http://127.0.0.1:9");
+        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+    }
+
+    void TearDown() override
+    {
+        AppSession() = Session();
+        AppEndpoints() = Endpoints();
+        Dialogs::takeShown();
+    }
+
+    template <typename Pred>
+    static bool waitFor(Pred done, int boundMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < boundMs)
+            WaitPumping(5);
+        return done();
+    }
+
+    static void rightPress(QWidget *w)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MainLookupWiringTest, DoubleClicksReachTheLookUpWithTheirOwnTabChange)
+{
+    frmMain main;
+    RankingPanel *r = main.ranking;
+    main.Timer5->stop();
+    r->Check9->setChecked(true);
+    r->AddKeywordLines(QStringLiteral("鲜花\n机票"), true);
+    r->ShowMasterLists();
+
+    main.SSTab2->setCurrentIndex(4);
+    r->List1->setCurrentRow(1);
+    emit r->List1->itemDoubleClicked(r->List1->item(1));
+    EXPECT_EQ(main.SSTab2->currentIndex(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("机票"));
+    EXPECT_EQ(main.lookup->LastLookupKeyword, QStringLiteral("机票"));
+
+    // A result row stands for the keyword of its row.
+    r->setResult(0, QStringLiteral("推广:第1名,共1条 链接0条 右侧0条"));
+    r->List2->setCurrentRow(0);
+    emit r->List2->itemDoubleClicked(r->List2->item(0));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("鲜花"));
+
+    // The account list leaves the tabs alone when only "复制" is checked, and keeps the focus.
+    main.show();
+    main.SSTab1->setCurrentIndex(0);
+    main.SSTab2->setCurrentIndex(4);
+    QListWidget *words = main.account->lstKeyWord;
+    emit words->itemDoubleClicked(words->item(2));
+    EXPECT_EQ(main.SSTab2->currentIndex(), 4);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), words->item(2)->text());
+    EXPECT_EQ(main.lookup->LastLookupKeyword, words->item(2)->text());
+}
+
+TEST_F(MainLookupWiringTest, RegionBoxesAndRefreshBoxesReachTheLookUp)
+{
+    frmMain main;
+    RankingPanel *r = main.ranking;
+    main.Timer5->stop();
+    BrowserPane *middle = main.adjust->WebBrowser1;
+    r->Check2->setChecked(true);
+    main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
+    const quint64 before = middle->loadSerial();
+    r->Combo1[0]->setCurrentText(QStringLiteral("北京"));
+    EXPECT_GT(middle->loadSerial(), before);
+
+    // Before anybody signed in nothing is repeated.
+    AppSession().AccountName.clear();
+    const quint64 signedOut = middle->loadSerial();
+    r->Command24->click();
+    r->Combo1[1]->setCurrentIndex(3);
+    EXPECT_EQ(middle->loadSerial(), signedOut);
+
+    r->Check4->setChecked(true);
+    EXPECT_TRUE(main.lookup->Timer2->isActive());
+    r->Check8->setChecked(true);
+    EXPECT_TRUE(main.lookup->Timer1->isActive());
+    r->Check4->setChecked(false);
+    r->Check8->setChecked(false);
+    EXPECT_FALSE(main.lookup->Timer2->isActive());
+    EXPECT_FALSE(main.lookup->Timer1->isActive());
+}
+
+TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
+{
+    TestSupport::writeFile(AppPaths::settingsFile(),
+                           Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\n"
+                                                          "SiteWeb1=a.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
+    frmMain main;
+    main.Timer5->stop();
+    RankingPanel *r = main.ranking;
+    LoadSettings();
+    r->applySettings(AppSettings());
+    main.show();
+    ASSERT_EQ(r->Label14.size(), 1);
+
+    main.MenuSet->trigger();
+    frmSet *dialog = main.settingsWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    // Asked again, the one dialog comes forward.
+    emit main.settingsRequested();
+    EXPECT_EQ(main.settingsWindow(), dialog);
+
+    // "应用" shows the new favourites on the ranking panel at once.
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->Timer1->isActive(); }));
+    dialog->Combo2->setCurrentText(QStringLiteral("2"));
+    dialog->Command2->click();
+    dialog->Combo4[1]->setCurrentText(QStringLiteral("上海"));
+    dialog->Text5[1]->setText(QStringLiteral("b.cn"));
+    dialog->Combo4[2]->setCurrentText(QStringLiteral("广东"));
+    dialog->Text5[2]->setText(QStringLiteral("c.cn"));
+    dialog->Command3->click();
+    ASSERT_EQ(r->Label2.size(), 2);
+    EXPECT_EQ(r->Label2[1]->text(), QStringLiteral("广东"));
+    ASSERT_EQ(r->Combo2->count(), 3);
+    EXPECT_EQ(r->Combo2->itemText(2), QStringLiteral("c.cn"));
+
+    dialog->Command4->click();
+    EXPECT_TRUE(main.isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.settingsWindow(), nullptr);
+
+    // A right click on a favourite label opens it again.
+    rightPress(r->Label2[0]);
+    ASSERT_NE(main.settingsWindow(), nullptr);
+    EXPECT_TRUE(main.settingsWindow()->isVisible());
+    main.settingsWindow()->Command4->click();
+    EXPECT_TRUE(main.isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,382 @@
+// The price and live-preview look-up against the simulator, stood up on its
+// own with a stand-in for the main window.
+#include "SimServer.h"
+#include "common/AppPaths.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
+#include "common/Session.h"
+#include "common/WaitPumping.h"
+#include "common/browser/BrowserPane.h"
+#include "inspect/KeywordLookup.h"
+#include "shell/Dialogs.h"
+#include "support/FakeMainHost.h"
+#include "support/TestSupport.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kUserId = QStringLiteral("81234567");
+
+class KeywordLookupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        s_sim = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
+        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        AppSession() = Session{QStringLiteral("demo"), kUserId, kUserId};
+        signIn();
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_host = std::make_unique<FakeMainHost>(m_window.get());
+        m_lookup = new KeywordLookup(*m_host, [this] { return m_choice; }, m_window.get());
+        top = m_host->pane(QStringLiteral("WebBrowser2"));
+        middle = m_host->pane(QStringLiteral("WebBrowser1"));
+        bottom = m_host->pane(QStringLiteral("WebBrowser6"));
+        m_host->rightTab = MainHost::RightTab::Console;
+        m_window->show();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        AppSession() = Session();
+        s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
+        Dialogs::takeShown();
+    }
+
+    // The console session lives in the shared profile's cookies: sign it in
+    // through the login page, as the login window would.
+    void signIn()
+    {
+        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
+        BrowserPane pane;
+        pane.navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
+        ASSERT_TRUE(pane.waitUntilLoaded(20000));
+        if (pane.currentAddress().contains(QLatin1String("userid=")))
+            return;
+        pane.setValue(pane.element("input", "entered_login"), QStringLiteral("demo"));
+        pane.setValue(pane.element("input", "entered_password"), QStringLiteral("demo123"));
+        pane.setValue(pane.element("input", "entered_imagecode"), QStringLiteral("AB12"));
+        pane.click(pane.element("a", "Submit"));
+        ASSERT_TRUE(waitFor([&] { return pane.currentAddress().contains(QLatin1String("userid=") + kUserId); }));
+    }
+
+    // Waits up to `boundMs` of real time (WaitPumping's intervals are scaled for the test).
+    template <typename Pred>
+    static bool waitFor(Pred done, int boundMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < boundMs)
+            WaitPumping(5);
+        return done();
+    }
+
+    static bool loaded(BrowserPane *pane)
+    {
+        return waitFor([pane] { return !pane->isBusy(); });
+    }
+
+    // The price tool shows its table for `keyword`.
+    bool showsPrice(const QString &keyword)
+    {
+        return waitFor([&] {
+            const QString body = top->engineBodyHtml();
+            return body.contains(QLatin1String("priceTable")) && body.contains(QLatin1Char('>') + keyword + "</td>");
+        });
+    }
+
+    QString base() const { return s_sim->baseUrl(); }
+    QString previewAddress(const QString &encodedKeyword, int area) const
+    {
+        return base() + QStringLiteral("/fc-mc/spread/preview.do?userid=") + kUserId + QStringLiteral("&vcode=&keyword=")
+               + encodedKeyword + QStringLiteral("&area=") + QString::number(area);
+    }
+    int logCount(const QString &text) const { return int(m_host->log.count(text)); }
+
+    static SimServer *s_sim;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<FakeMainHost> m_host;
+    KeywordLookup *m_lookup = nullptr;
+    LookupChoice m_choice;
+    BrowserPane *top = nullptr;
+    BrowserPane *middle = nullptr;
+    BrowserPane *bottom = nullptr;
+};
+
+SimServer *KeywordLookupTest::s_sim = nullptr;
+
+TEST_F(KeywordLookupTest, PricePublicPageAboveAndRegionalPreviewBelow)
+{
+    // A keyword of Chinese characters with a plus and a blank: percent-encoded
+    // in both preview addresses, unchanged in the price page's input.
+    const QString keyword = QStringLiteral("c++ 教程");
+    const QString encoded = QStringLiteral("c%2B%2B%20%E6%95%99%E7%A8%8B");
+    const quint64 middleBefore = middle->loadSerial();
+    const quint64 bottomBefore = bottom->loadSerial();
+
+    m_lookup->Action(keyword, true, true, QStringLiteral("当前"), true, QStringLiteral("北京"));
+    EXPECT_FALSE(m_lookup->isRunning());
+    // The regional preview is loaded and reloaded once it has arrived; the public page once.
+    EXPECT_EQ(bottom->loadSerial(), bottomBefore + 2);
+    EXPECT_EQ(middle->loadSerial(), middleBefore + 1);
+
+    ASSERT_TRUE(loaded(middle));
+    EXPECT_EQ(middle->currentAddress(), base() + QStringLiteral("/s?wd=") + encoded);
+    ASSERT_TRUE(loaded(bottom));
+    EXPECT_EQ(bottom->currentAddress(), previewAddress(encoded, 1));
+
+    ASSERT_TRUE(showsPrice(keyword));
+    const auto input = top->describe(top->element(QStringLiteral("input"), QStringLiteral("WordInput")));
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->value, keyword);
+    EXPECT_TRUE(top->currentAddress().startsWith(KeywordLookup::pricePageAddress()));
+    EXPECT_TRUE(m_host->log.isEmpty());
+    // Nothing stays held.
+    for (BrowserPane *pane : {top, middle, bottom})
+        EXPECT_FALSE(pane->holdable()->isHeld());
+}
+
+TEST_F(KeywordLookupTest, APricePageOnShowIsFilledWithoutLoadingItAgain)
+{
+    top->navigate(KeywordLookup::pricePageAddress());
+    ASSERT_TRUE(loaded(top));
+    const quint64 before = top->loadSerial();
+
+    m_lookup->Action(QStringLiteral("机票"), true, false, QString(), false, QString());
+    EXPECT_EQ(top->loadSerial(), before);
+    EXPECT_TRUE(showsPrice(QStringLiteral("机票")));
+
+    // The next keyword goes into the same page's form.
+    ASSERT_TRUE(loaded(top));
+    m_lookup->Action(QStringLiteral("鲜花"), true, false, QString(), false, QString());
+    EXPECT_EQ(top->loadSerial(), before);
+    EXPECT_TRUE(showsPrice(QStringLiteral("鲜花")));
+}
+
+TEST_F(KeywordLookupTest, CopyAloneChangesTheTabOnlyFromTheRankingLists)
+{
+    m_choice.copy = true;
+    m_choice.region1 = m_choice.region2 = QStringLiteral("当前");
+    const quint64 serials = top->loadSerial() + middle->loadSerial() + bottom->loadSerial();
+
+    m_lookup->lookUpFromRankingList(QStringLiteral("英语培训"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("英语培训"));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
+    EXPECT_EQ(m_lookup->LastLookupKeyword, QStringLiteral("英语培训"));
+
+    m_host->rightTab = MainHost::RightTab::Console;
+    m_lookup->lookUpFromAccountList(QStringLiteral("seo优化"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("seo优化"));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Console);
+    EXPECT_EQ(m_lookup->LastLookupKeyword, QStringLiteral("seo优化"));
+    EXPECT_EQ(top->loadSerial() + middle->loadSerial() + bottom->loadSerial(), serials);
+
+    // With a look-up to do, the account list brings the tab forward too.
+    m_choice.preview1 = true;
+    m_lookup->lookUpFromAccountList(QStringLiteral("机票"));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
+
+    // Signed out: the tab and the keyword change, nothing else.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    AppSession() = Session();
+    m_host->rightTab = MainHost::RightTab::Console;
+    const quint64 middleBefore = middle->loadSerial();
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
+    EXPECT_EQ(m_lookup->LastLookupKeyword, QStringLiteral("鲜花"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(middle->loadSerial(), middleBefore);
+    EXPECT_EQ(m_host->log.value(m_host->log.size() - 1), QStringLiteral("请先登录百度帐号"));
+}
+
+TEST_F(KeywordLookupTest, ARegionChangeRepeatsTheLastLookUpForASignedInUser)
+{
+    m_choice.preview1 = true;
+    m_choice.region1 = QStringLiteral("北京");
+    const quint64 first = middle->loadSerial();
+    // Nothing looked up yet: nothing to repeat.
+    m_lookup->regionChanged();
+    EXPECT_EQ(middle->loadSerial(), first);
+
+    m_lookup->lookUpFromAccountList(QStringLiteral("鲜花"));
+    ASSERT_TRUE(loaded(middle));
+    const quint64 afterLookUp = middle->loadSerial();
+    EXPECT_GT(afterLookUp, first);
+
+    // Without an account name (nobody signed in through the login window) nothing is repeated.
+    AppSession().AccountName.clear();
+    m_choice.region1 = QStringLiteral("上海");
+    m_lookup->regionChanged();
+    EXPECT_EQ(middle->loadSerial(), afterLookUp);
+
+    AppSession().AccountName = QStringLiteral("demo");
+    m_host->rightTab = MainHost::RightTab::Console;
+    m_lookup->regionChanged();
+    ASSERT_TRUE(loaded(middle));
+    EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E9%B2%9C%E8%8A%B1"), 2));
+    // No tab change and no clipboard copy on a repeat.
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Console);
+}
+
+TEST_F(KeywordLookupTest, RefreshReloadsItsPaneWhileChecked)
+{
+    middle->navigate(base() + QStringLiteral("/s?wd=abc"));
+    bottom->navigate(base() + QStringLiteral("/s?wd=abc"));
+    ASSERT_TRUE(loaded(middle));
+    ASSERT_TRUE(loaded(bottom));
+    const quint64 bottomBefore = bottom->loadSerial();
+    quint64 before = middle->loadSerial();
+
+    m_lookup->setRefresh1(true);
+    EXPECT_TRUE(m_lookup->Timer2->isActive());
+    EXPECT_FALSE(m_lookup->Timer1->isActive());
+    EXPECT_TRUE(waitFor([&] { return middle->loadSerial() >= before + 3; }));
+
+    // A pane another operation drives is left alone.
+    {
+        Lease run = Lease::take({middle->holdable()}, QStringLiteral("查询排名"));
+        before = middle->loadSerial();
+        WaitPumping(20000); // four ticks
+        EXPECT_EQ(middle->loadSerial(), before);
+    }
+
+    m_lookup->setRefresh1(false);
+    ASSERT_TRUE(loaded(middle));
+    before = middle->loadSerial();
+    WaitPumping(20000);
+    EXPECT_EQ(middle->loadSerial(), before);
+    EXPECT_EQ(bottom->loadSerial(), bottomBefore);
+
+    m_lookup->setRefresh2(true);
+    EXPECT_TRUE(waitFor([&] { return bottom->loadSerial() >= bottomBefore + 2; }));
+    m_lookup->setRefresh2(false);
+    EXPECT_FALSE(m_lookup->Timer1->isActive());
+}
+
+TEST_F(KeywordLookupTest, TheNewestOfTwoQuickDoubleClicksEndsOnAllThreePanes)
+{
+    m_choice = LookupChoice{true, true, QStringLiteral("北京"), true, QStringLiteral("当前"), false};
+    // The first look-up is still waiting for the price page when the second comes.
+    s_sim->setPriceTool(PriceToolSwitch::Mode::Slow, 400);
+    QStringList previewsShown;
+    for (BrowserPane *pane : {middle, bottom})
+        QObject::connect(pane, &BrowserPane::documentComplete, m_window.get(),
+                         [&](BrowserPane *, const QString &address) { previewsShown << address; });
+    QTimer::singleShot(100, m_window.get(), [this] { m_lookup->lookUpFromRankingList(QStringLiteral("机票")); });
+
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+    EXPECT_FALSE(m_lookup->isRunning());
+    EXPECT_EQ(m_lookup->LastLookupKeyword, QStringLiteral("机票"));
+
+    ASSERT_TRUE(showsPrice(QStringLiteral("机票")));
+    ASSERT_TRUE(loaded(middle));
+    ASSERT_TRUE(loaded(bottom));
+    EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E6%9C%BA%E7%A5%A8"), 1));
+    EXPECT_EQ(bottom->currentAddress(), base() + QStringLiteral("/s?wd=%E6%9C%BA%E7%A5%A8"));
+    // The first keyword never reached a preview pane.
+    for (const QString &address : previewsShown)
+        EXPECT_FALSE(address.contains(QLatin1String("%E9%B2%9C%E8%8A%B1"))) << address.toStdString();
+    for (BrowserPane *pane : {top, middle, bottom})
+        EXPECT_FALSE(pane->holdable()->isHeld());
+}
+
+TEST_F(KeywordLookupTest, AnOlderLookUpWaitingForItsPreviewDrivesNothingMore)
+{
+    m_choice = LookupChoice{false, true, QStringLiteral("北京"), false, QStringLiteral("当前"), false};
+    m_lookup->lookUpFromRankingList(QStringLiteral("英语培训"));
+    ASSERT_TRUE(loaded(middle));
+    const quint64 before = middle->loadSerial();
+    // Into the second look-up's one-second wait (50 ms at the test time scale) comes the second.
+    QTimer::singleShot(10, m_window.get(), [this] { m_lookup->lookUpFromRankingList(QStringLiteral("机票")); });
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+
+    // Its own load, the newer one's load and the newer one's reload; no reload of the older one.
+    EXPECT_EQ(middle->loadSerial(), before + 3);
+    ASSERT_TRUE(loaded(middle));
+    WaitPumping(4000);
+    EXPECT_EQ(middle->loadSerial(), before + 3);
+    EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E6%9C%BA%E7%A5%A8"), 1));
+}
+
+TEST_F(KeywordLookupTest, APricePageThatNeverAnswersIsGivenUpOnce)
+{
+    s_sim->setPriceTool(PriceToolSwitch::Mode::Hang);
+    m_choice = LookupChoice{true, true, QStringLiteral("当前"), false, QString(), false};
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+    EXPECT_FALSE(m_lookup->isRunning());
+    EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), 1);
+    EXPECT_FALSE(top->isBusy());
+    // The preview step still ran.
+    ASSERT_TRUE(loaded(middle));
+    EXPECT_EQ(middle->currentAddress(), base() + QStringLiteral("/s?wd=%E9%B2%9C%E8%8A%B1"));
+
+    // An expired session lands on the login page: given up at once, not after the bound.
+    s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
+    m_choice.preview1 = false;
+    s_sim->expireSessions();
+    m_lookup->lookUpFromRankingList(QStringLiteral("机票"));
+    EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), 2);
+    EXPECT_FALSE(top->currentAddress().startsWith(KeywordLookup::pricePageAddress()));
+}
+
+TEST_F(KeywordLookupTest, WhileARunHoldsThePreviewsOnlyThePriceAndTheCopyWork)
+{
+    m_choice = LookupChoice{true, true, QStringLiteral("北京"), true, QStringLiteral("当前"), true};
+    const quint64 middleBefore = middle->loadSerial();
+    const quint64 bottomBefore = bottom->loadSerial();
+    auto run = std::make_unique<Lease>(Lease::take({middle->holdable(), bottom->holdable()}, QStringLiteral("查询排名")));
+    ASSERT_TRUE(run->isValid());
+
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("鲜花"));
+    ASSERT_TRUE(showsPrice(QStringLiteral("鲜花")));
+    m_lookup->lookUpFromAccountList(QStringLiteral("机票"));
+    ASSERT_TRUE(showsPrice(QStringLiteral("机票")));
+    EXPECT_EQ(middle->loadSerial(), middleBefore);
+    EXPECT_EQ(bottom->loadSerial(), bottomBefore);
+    EXPECT_EQ(logCount(KeywordLookup::previewsHeldByRunText()), 1);
+
+    // A region change during the run repeats nothing, the price page included.
+    m_lookup->LastLookupKeyword = QStringLiteral("英语培训");
+    m_lookup->regionChanged();
+    WaitPumping(4000);
+    EXPECT_FALSE(top->engineBodyHtml().contains(QStringLiteral("英语培训")));
+
+    // Paused, the run lets go: the region change repeats the look-up.
+    run.reset();
+    m_lookup->regionChanged();
+    EXPECT_GT(middle->loadSerial(), middleBefore);
+    EXPECT_TRUE(showsPrice(QStringLiteral("英语培训")));
+
+    // A new hold is told about once more.
+    run = std::make_unique<Lease>(Lease::take({middle->holdable(), bottom->holdable()}, QStringLiteral("查询排名")));
+    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+    EXPECT_EQ(logCount(KeywordLookup::previewsHeldByRunText()), 2);
+}
+
+} // namespace
