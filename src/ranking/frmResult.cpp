@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 
 frmResult::frmResult(QWidget *mainWindow)
     : BorderlessWindow(mainWindow)
@@ -70,7 +71,34 @@ void frmResult::open()
 void frmResult::setText(const QString &text)
 {
     m_text = text;
-    Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text1->setPlainText(shown);
+    fitToText(shown);
+}
+
+void frmResult::fitToText(const QString &shown)
+{
+    // Long percentages make the "总计" line wider than the designed box, and a
+    // failed-check line makes the text longer: the window grows so that no
+    // line wraps and none hides, never below its designed size.
+    const QFontMetrics metrics(Text1->font());
+    int widest = 0;
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int chrome = 2 * Text1->frameWidth() + 2 * int(Text1->document()->documentMargin()) + 4;
+    const int needWidth = widest + chrome;
+    const int needHeight = int(lines.size()) * metrics.lineSpacing() + chrome;
+
+    const QSize designed = twipsSize(6090, 3045);
+    const QSize designedText = twipsSize(5805, 1815);
+    const int extraWidth = qMax(0, needWidth - designedText.width());
+    const int extraHeight = qMax(0, needHeight - designedText.height());
+    setFixedSize(designed + QSize(extraWidth, extraHeight));
+    titleStrip->setGeometry(twipsRect(0, 0, 6090, 390).adjusted(0, 0, extraWidth, 0));
+    Text1->setGeometry(twipsRect(135, 570, 5805, 1815).adjusted(0, 0, extraWidth, extraHeight));
+    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315).translated(extraWidth / 2, extraHeight));
+    Label1->move(twipsToPixels(690), twipsToPixels(2580) + extraHeight);
 }
 
 void frmResult::copyResult()

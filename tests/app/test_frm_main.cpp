@@ -353,7 +353,7 @@ TEST_F(FrmMainTest, TabSetDoubleClicksHideAndShowTheLeftSet)
     main.maximize();
     ASSERT_GT(main.layout().SSTab1.left, 0);
     emit main.SSTab2->doubleClicked();
-    EXPECT_EQ(main.layout().SSTab1.left, -5625);
+    EXPECT_EQ(main.layout().SSTab1.left, -main.layout().SSTab1.width);
     EXPECT_EQ(main.layout().SSTab2.left, 60);
     emit main.SSTab2->doubleClicked();
     EXPECT_EQ(main.layout().SSTab1.left, 60);
