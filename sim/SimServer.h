@@ -37,7 +37,9 @@ class SimServerCore;
 // address names the account (userid=ID) also send another account's address
 // to "/" (which forwards a signed-in browser to its own console home):
 //   /console/main.do?userid=ID             console home
-//   /plan/planListAction.do?userid=ID      plan list
+//   /plan/planListAction.do?userid=ID, /unit/unitListAction.do, /material/materialListAction.do
+//                        the account's plan, unit and keyword lists (AccountConsole.h,
+//                        with their switches)
 //   /material/wordSearchAction.do[?WordInput=KW]   price tool: input WordInput,
 //                        button WordSearchBtn; with a keyword (form-encoded) its
 //                        made-up price table
@@ -80,6 +82,7 @@ class SimServerCore;
 //   captcha=CODE         later login pages draw CODE (four ASCII letters or
 //                        digits, taken in upper case) instead of a random code
 //   captcha=random       random codes again
+//   accountdata, pagesize, total, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer
 {
