@@ -179,7 +179,10 @@ QTreeWidgetItem *AccountPanel::selectedNode() const
 
 void AccountPanel::loadPlans()
 {
-    if (consolePaneHeld())
+    // A plan load that is running already is the one asked for; any other
+    // holder of the pane is named by the load itself.
+    BrowserPane *pane = consolePane();
+    if (pane && pane->holdable()->holder() == PlanLoad::operationName())
         return;
     QPointer<PlanLoad> load = new PlanLoad(m_host, m_tree, this);
     load->run();

@@ -1,5 +1,6 @@
 #include "AccountTree.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -163,23 +164,26 @@ void AccountTree::onItemChanged(QTreeWidgetItem *item, int column)
         return;
     item->setData(0, kTickedRole, ticked);
     m_ticked += ticked ? 1 : -1;
-    // Marks set from here do not start the handler again.
+    // Marks set from here do not start the handler again. They change no
+    // layout, so the model keeps quiet while they are set (a whole account is
+    // thousands of nodes) and the tree is painted once afterwards.
     m_marking = true;
-    propagate(item, ticked);
+    {
+        const QSignalBlocker quiet(m_view->model());
+        propagate(item, ticked);
+    }
     m_marking = false;
+    m_view->viewport()->update();
 }
 
 void AccountTree::propagate(QTreeWidgetItem *node, bool ticked)
 {
     switch (kindOf(keyOf(node))) {
     case Kind::Account:
-        // A whole account at once: one repaint rather than one per node.
-        m_view->setUpdatesEnabled(false);
         for (QTreeWidgetItem *other : std::as_const(m_order)) {
             if (other != node)
                 mark(other, ticked);
         }
-        m_view->setUpdatesEnabled(true);
         break;
     case Kind::Plan:
         for (int i = 0; i < node->childCount(); ++i)

@@ -43,6 +43,21 @@ ConsoleListResult ConsoleListReader::ReadConsoleList(ConsoleListSpec spec)
     // `spec` is this frame's own copy: it outlives whatever the waits delete.
     QPointer<ConsoleListReader> self(this);
     ConsoleListResult result;
+    // A click in the page would take it away from the list being read.
+    struct InputOff {
+        QPointer<BrowserPane> pane;
+        bool wasEnabled;
+        explicit InputOff(BrowserPane *p) : pane(p), wasEnabled(p && !p->testAttribute(Qt::WA_ForceDisabled))
+        {
+            if (pane)
+                pane->setEnabled(false);
+        }
+        ~InputOff()
+        {
+            if (pane)
+                pane->setEnabled(wasEnabled);
+        }
+    } inputOff(m_pane);
     const int attempts = qMax(1, bounds.attempts);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         result.attempts = attempt;

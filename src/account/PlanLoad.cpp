@@ -24,6 +24,11 @@ QString PlanLoad::busyPaneText(const QString &holder)
     return QStringLiteral("“") + holder + QStringLiteral("”正在使用推广计划窗口，请稍后再试");
 }
 
+QString PlanLoad::operationName()
+{
+    return QStringLiteral("加载推广计划");
+}
+
 void PlanLoad::run()
 {
     if (m_host.VerifyLogin() == 0)
@@ -32,7 +37,7 @@ void PlanLoad::run()
     if (!pane || !m_tree)
         return;
     // The automatic load after a login may find the pane taken.
-    m_lease = Lease::take({pane->holdable()}, QStringLiteral("加载推广计划"));
+    m_lease = Lease::take({pane->holdable()}, operationName());
     if (!m_lease.isValid()) {
         m_host.LogOutput(QStringLiteral("加载推广计划失败：") + busyPaneText(Lease::heldBy({pane->holdable()})));
         return;

@@ -31,6 +31,7 @@ public:
     ConsoleListReader *reader() const { return m_reader; }
 
     static QString busyPaneText(const QString &holder);
+    static QString operationName(); // "加载推广计划", as the pane's holder
 
 private:
     MainHost &m_host;

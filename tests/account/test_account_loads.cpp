@@ -431,9 +431,10 @@ TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
 {
     loadPlans();
     loadUnits("1001");
-    bool treeOff = false, menuOff = false, doubleClickIgnored = false;
+    bool treeOff = false, menuOff = false, doubleClickIgnored = false, pageOff = false;
     whileHeld([&] {
         treeOff = !m_panel->TreeView1->isEnabled();
+        pageOff = !consolePane()->isEnabled();
         m_panel->prepareMenuTree();
         menuOff = !m_panel->MenuLoadPlanUnit->isEnabled();
         // Reached anyway, a second load and the double click do nothing.
@@ -448,6 +449,9 @@ TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
     m_panel->loadPlanUnits();
     EXPECT_TRUE(treeOff);
     EXPECT_TRUE(menuOff);
+    // The page takes no clicks while it is read, and takes them again after.
+    EXPECT_TRUE(pageOff);
+    EXPECT_TRUE(consolePane()->isEnabled());
     EXPECT_TRUE(doubleClickIgnored);
     EXPECT_TRUE(tree()->unitsOf(node("PlanID1002")).isEmpty());
     EXPECT_TRUE(m_panel->TreeView1->isEnabled());
