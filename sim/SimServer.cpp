@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include "AccountConsole.h"
 #include "CaptchaImage.h"
 #include "ConsolePages.h"
 #include "LoginPage.h"
@@ -296,6 +297,7 @@ public:
     quint16 m_port = 0;
     std::thread m_thread;
     SimLogin m_login; // has its own lock
+    AccountConsole m_accounts; // has its own lock
     std::atomic<int> m_loginSubmits{0};
     std::atomic<int> m_loginDelayMs{0};
     PriceToolSwitch m_priceTool;
@@ -531,10 +533,9 @@ private:
             if (const auto account = requireOwnPage(req, res))
                 sendHtml(res, ConsolePages::home(*account));
         });
-        Get(R"(/plan/planListAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
-            if (const auto account = requireOwnPage(req, res))
-                sendHtml(res, ConsolePages::planList(*account));
-        });
+        m_accounts.addRoutes(
+            *this, [this](const httplib::Request &req, httplib::Response &res) { return requireOwnPage(req, res); },
+            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); });
         Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
             // The page's own form sends the keyword form-encoded.
             const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
@@ -773,7 +774,15 @@ private:
                     return sendText(res, QStringLiteral("not a picture code: ") + p.second, 400);
                 captcha = p.second == QLatin1String("random") ? QString() : p.second;
             } else {
-                return sendText(res, QStringLiteral("unknown key: ") + p.first, 400);
+                QString error;
+                switch (m_accounts.control(p.first, p.second, error)) {
+                case AccountConsole::Control::Done:
+                    break;
+                case AccountConsole::Control::Refused:
+                    return sendText(res, error, 400);
+                case AccountConsole::Control::NotMine:
+                    return sendText(res, QStringLiteral("unknown key: ") + p.first, 400);
+                }
             }
         }
         {

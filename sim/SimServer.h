@@ -39,7 +39,9 @@ class SimServerCore;
 // address names the account (userid=ID) also send another account's address
 // to "/" (which forwards a signed-in browser to its own console home):
 //   /console/main.do?userid=ID             console home
-//   /plan/planListAction.do?userid=ID      plan list
+//   /plan/planListAction.do?userid=ID, /unit/unitListAction.do, /material/materialListAction.do
+//                        the account's plan, unit and keyword lists (AccountConsole.h,
+//                        with their switches)
 //   /material/wordSearchAction.do[?WordInput=KW]   price tool: input WordInput,
 //                        button WordSearchBtn; with a keyword (form-encoded) its
 //                        made-up price table. The price switch applies.
@@ -88,6 +90,7 @@ class SimServerCore;
 //   price=normal         the price tool page answers at once again
 //   price=slow&ms=N      the price tool page answers N ms late (default 2000)
 //   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
+//   accountdata, pagesize, total, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer
 {

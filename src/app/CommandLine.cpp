@@ -7,12 +7,14 @@ struct CommandSpec {
     int positionalCount;
     bool takesAddress;
     bool takesRegion;
+    bool takesAccountOptions = false;
 };
 
 const CommandSpec kCommands[] = {
     {"markup", 1, false, false},
     {"parse", 1, true, false},
     {"rank", 1, true, true},
+    {"account", 0, false, false, true},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -72,6 +74,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (name == QLatin1String("--region") && spec && spec->takesRegion) {
             if (!takeValue(line.region))
                 return failure(QStringLiteral("--region needs a region name"));
+        } else if (arg == QLatin1String("--keywords") && spec && spec->takesAccountOptions) {
+            line.keywords = true;
+        } else if (name == QLatin1String("--plan") && spec && spec->takesAccountOptions) {
+            if (!takeValue(line.plan) || line.plan.isEmpty())
+                return failure(QStringLiteral("--plan needs a plan id"));
         } else if (arg.startsWith(QLatin1String("--"))) {
             return failure(QStringLiteral("unknown option %1").arg(arg));
         } else if (!spec && line.positional.isEmpty()) {
@@ -105,11 +112,16 @@ QString CommandLine::usage()
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
         "        console preview of the signed-in profile beside the settings file\n"
+        "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
+        "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
+        "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"
+        "        TAB keyword\"); --plan ID reads that plan only\n"
         "  vantrel --help | --version\n"
         "\n"
         "Options:\n"
         "  --config FILE   settings file (default: Config.ini beside the program);\n"
         "                  the browser data lives in a folder beside it\n"
         "\n"
-        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time, 4 not signed in.\n");
+        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time (account: a list\n"
+        "not read after its retries), 4 not signed in.\n");
 }

@@ -10,14 +10,17 @@
 //   vantrel markup [--config FILE] URL
 //   vantrel parse  [--config FILE] --address ADDR URL
 //   vantrel rank   [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE
+//   vantrel account [--config FILE] [--keywords] [--plan ID]
 struct CommandLine {
     enum class Action { Gui, Help, Version, Command, Error };
 
     Action action = Action::Gui;
-    QString command;      // "markup", "parse", "rank"
+    QString command;      // "markup", "parse", "rank", "account"
     QString configFile;   // empty: Config.ini beside the program
     QString address;
     QString region;
+    bool keywords = false; // account: the units and keywords too
+    QString plan;          // account: only this plan id
     QStringList positional;
     QString error;        // what is wrong, for Action::Error
 

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AccountCommand.h"
 #include "frmIndex.h"
 #include "frmMain.h"
 #include "MarkupCommand.h"
@@ -70,6 +71,8 @@ int RunCommand(const CommandLine &line, int argc, char **argv)
         return RunParseCommand(line, argc, argv);
     if (line.command == QLatin1String("rank"))
         return RunRankCommand(line, argc, argv);
+    if (line.command == QLatin1String("account"))
+        return RunAccountCommand(line, argc, argv);
     std::fprintf(stderr, "vantrel: %s is not available\n", line.command.toUtf8().constData());
     return 2;
 }

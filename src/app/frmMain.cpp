@@ -10,6 +10,7 @@
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/IniFile.h"
+#include "common/Lease.h"
 #include "common/PublisherLinks.h"
 #include "common/Settings.h"
 #include "common/TimeScale.h"
@@ -88,7 +89,7 @@ frmMain::frmMain(QWidget *splash)
     SSTab1 = new SSTab(central);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setToolTip(QStringLiteral("双击显示/隐藏右侧窗口"));
-    account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")));
+    account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")), *this);
     ranking = new RankingPanel(SSTab1->addTab(QStringLiteral("查询排名")), *this);
     tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")));
     connect(ranking, &RankingPanel::settingsRequested, this, &frmMain::settingsRequested);
@@ -127,6 +128,22 @@ frmMain::frmMain(QWidget *splash)
     connect(this, &frmMain::loginRequested, session, &SessionController::openLoginWindow);
     run = new RankingRun(*this, ranking, this);
     wireLookupAndSettings();
+
+    // The account tab: the plan load after a login, and keywords sent to the
+    // ranking check, which replace its lists unless a run is working through them.
+    connect(session, &SessionController::planLoadRequested, account, &AccountPanel::loadPlans);
+    connect(account, &AccountPanel::keywordsToRanking, this, [this](const QStringList &keywords) {
+        if (ranking->lists()->isHeld()) {
+            Dialogs::message(this, RankingPanel::listsHeldText());
+            return;
+        }
+        ranking->ShowMasterLists();
+        ranking->ClearRankingLists();
+        ranking->AppendKeywords(keywords);
+        ranking->RefreshCounters();
+        ranking->RefreshCopyButtons();
+        showLeftTab(LeftTab::Ranking);
+    });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -264,11 +281,6 @@ void frmMain::buildMenus()
     MenuAbout = action(help, "MenuAbout", QStringLiteral("关于"));
     MenuUseHelp = action(help, "MenuUseHelp", QStringLiteral("使用帮助"));
     MenuUpdate = action(help, "MenuUpdate", QStringLiteral("在线升级"));
-
-    MenuTree = new QMenu(QStringLiteral("计划列表"), this);
-    MenuTree->setObjectName(QStringLiteral("MenuTree"));
-    MenuLoadKeyWordList = new QMenu(QStringLiteral("加载关键词列表菜单"), this);
-    MenuLoadKeyWordList->setObjectName(QStringLiteral("MenuLoadKeyWordList"));
 
     connect(MenuNewSoft, &QAction::triggered, this, &frmMain::onMenuNewSoft);
     connect(MenuLogin, &QAction::triggered, this, &frmMain::loginRequested);

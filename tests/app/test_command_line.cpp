@@ -21,6 +21,19 @@ TEST(CommandLine, ParsesCommandsAndOptions)
     EXPECT_EQ(line.configFile, "/tmp/b.ini");
     EXPECT_EQ(line.positional, QStringList{"http://x/"});
 
+    line = CommandLine::parse({"vantrel", "account", "--keywords", "--plan=1001"});
+    EXPECT_EQ(line.action, CommandLine::Action::Command);
+    EXPECT_EQ(line.command, "account");
+    EXPECT_TRUE(line.keywords);
+    EXPECT_EQ(line.plan, "1001");
+    line = CommandLine::parse({"vantrel", "account"});
+    EXPECT_FALSE(line.keywords);
+    EXPECT_TRUE(line.plan.isEmpty());
+    // The account options belong to "account" alone.
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--keywords", "--address", "a", "f"}).action,
+              CommandLine::Action::Error);
+    EXPECT_EQ(CommandLine::parse({"vantrel", "account", "--plan"}).action, CommandLine::Action::Error);
+
     EXPECT_EQ(CommandLine::parse({"vantrel", "markup"}).action, CommandLine::Action::Error);
     EXPECT_EQ(CommandLine::parse({"vantrel", "markup", "a", "b"}).action, CommandLine::Action::Error);
     EXPECT_EQ(CommandLine::parse({"vantrel", "--config"}).action, CommandLine::Action::Error);
