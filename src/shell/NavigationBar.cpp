@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -45,7 +44,13 @@ NavigationBar::NavigationBar(const QString &toolbarName, const QString &boxName,
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setMaxVisibleItems(20);
-    m_box->lineEdit()->installEventFilter(this);
+    // Enter in the box: the key reaches the line edit through the box, past
+    // any filter on the line edit, and ends as its returnPressed.
+    connect(m_box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        // Sent: the address the pane then reports replaces the typed text.
+        m_box->lineEdit()->setModified(false);
+        navigateToBox();
+    });
     // A pick from the list navigates; the history rewrite's own selection does not.
     connect(m_box, qOverload<int>(&QComboBox::activated), this, [this] {
         if (!m_suppressNavigate)
@@ -146,18 +151,4 @@ void NavigationBar::navigateToBox()
 {
     if (m_pane && !m_pane->holdable()->isHeld())
         m_pane->navigate(m_box->currentText().trimmed());
-}
-
-bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box->lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Sent: the address the pane then reports replaces the typed text.
-            m_box->lineEdit()->setModified(false);
-            navigateToBox();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

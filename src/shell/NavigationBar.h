@@ -47,9 +47,6 @@ public:
     // Lays out the toolbar, the label and the box as designed; `boxWidth` in twips.
     void setBoxWidth(int boxWidthTwips);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void onButton(const QString &key);
     void navigateToBox();

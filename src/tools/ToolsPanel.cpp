@@ -176,10 +176,17 @@ void ToolsPanel::appendEntry(const QString &text)
 void ToolsPanel::appendEntries(const QStringList &texts)
 {
     List13->addItems(texts);
-    for (const QString &text : texts) {
-        auto *item = new QListWidgetItem(text, List14);
+    appendLines(texts);
+}
+
+void ToolsPanel::appendLines(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        auto *item = new QListWidgetItem(line, List14);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        // A visitor line is longer than the list is wide.
+        item->setToolTip(line);
     }
 }
 
@@ -204,11 +211,7 @@ void ToolsPanel::takeVisitorLines(const QStringList &lines)
 {
     if (!Check6->isChecked())
         List14->clear();
-    for (const QString &line : lines) {
-        auto *item = new QListWidgetItem(line, List14);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    appendLines(lines);
     rebuildEntries();
 }
 
@@ -376,6 +379,7 @@ void ToolsPanel::QuickIpQuery()
     if (!self || !target)
         return;
     if (input.isNull() || buttons.isEmpty()) {
+        lease.release();
         Dialogs::message(dialogParent(), QStringLiteral("中间窗口显示的不是IP查询工具页面,无法快速查询。"));
         return;
     }

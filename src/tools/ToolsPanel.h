@@ -86,6 +86,8 @@ private:
     // Whether a command that replaces the lists may go on now; tells the user when not.
     bool listsFree();
     void rebuildEntries();
+    // Appends to List14 alone, each line with its check box.
+    void appendLines(const QStringList &lines);
     QWidget *dialogParent() const;
 
     QWidget *m_page;

@@ -137,10 +137,14 @@ TEST_F(NavigationBarTest, EnterGoesToWhatWasTypedWhichIsListedOnceLoaded)
     // Typed without a scheme; listed as the engine reports it, and only once loaded.
     const QString typed = s_sim->baseUrl().mid(7) + QStringLiteral("/publisher/help.asp");
     edit->setText(typed);
+    const quint64 loads = pane()->loadSerial();
+    // The key goes where a key press goes: to the box, which hands it to its line edit.
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
+    QApplication::sendEvent(box(), &enter);
+    EXPECT_EQ(pane()->loadSerial(), loads + 1);
     EXPECT_EQ(box()->count(), 1);
     ASSERT_TRUE(waitFor([&] { return box()->count() == 2 && !pane()->isBusy(); }));
+    EXPECT_EQ(pane()->loadSerial(), loads + 1);
     EXPECT_EQ(box()->itemText(0), url(QStringLiteral("/publisher/help.asp")));
     EXPECT_EQ(pane()->currentAddress(), url(QStringLiteral("/publisher/help.asp")));
 }
