@@ -374,7 +374,8 @@ private:
         const Connection *c = t_connection;
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (!m_stopping) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up: a hold never ends before its time.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return true;
             const int slice = int(std::min<long long>(left, 100));
