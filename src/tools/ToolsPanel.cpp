@@ -36,6 +36,10 @@ QGroupBox *frame(QWidget *page, const char *name, const QString &caption, int le
     auto *f = new QGroupBox(caption, page);
     f->setObjectName(QLatin1String(name));
     f->setGeometry(twipsRect(left, top, width, height));
+    // The caption sits on the frame's top line, so the first row (240 twips
+    // down) stands inside the frame rather than on its edge.
+    f->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+                                    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     return f;
 }
 
@@ -43,7 +47,9 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int 
 {
     auto *c = new QCheckBox(caption, parent);
     c->setObjectName(QLatin1String(name));
-    c->setGeometry(twipsRect(left, top, 1035, 195));
+    // Never lower than its box and caption: the designed 195 twips cut the box.
+    const QRect designed = twipsRect(left, top, 1035, 195);
+    c->setGeometry(designed.adjusted(0, 0, 0, qMax(0, c->sizeHint().height() - designed.height())));
     return c;
 }
 
