@@ -81,7 +81,12 @@ void IpLookup::Start()
     if (last >= 0) {
         BrowserElement input;
         QList<BrowserElement> buttons;
-        const bool ready = findForm(pane, input, buttons);
+        bool ready = findForm(pane, input, buttons);
+        // Another page of the service: its form page is opened once.
+        if (self && !ready && !stopping(pane)) {
+            openForm(pane);
+            ready = self && !stopping(pane) && findForm(pane, input, buttons);
+        }
         if (!self)
             return;
         // Without the service there is nothing to ask: the last answers stay.

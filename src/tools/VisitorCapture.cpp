@@ -14,6 +14,7 @@
 namespace {
 
 const QString kOperation = QStringLiteral("获取访客信息");
+constexpr int kPageBoundMs = 10000;
 
 QString paneBusyText(const QList<Holdable *> &items)
 {
@@ -62,6 +63,16 @@ void VisitorCapture::CaptureVisitors()
     }
     m_running = true;
     QPointer<VisitorCapture> self(this);
+    QPointer<BrowserPane> reading(top);
+    // A list page still coming in (the next page just asked for) is waited for, within a bound.
+    if (top->isBusy())
+        top->waitUntilLoaded(kPageBoundMs);
+    if (!self)
+        return;
+    if (!reading) {
+        m_running = false;
+        return;
+    }
     bool read = false;
     const QString body = top->bodyHtml(&read);
     if (!self)

@@ -272,6 +272,15 @@ TEST_F(WebToolsTest, LookupOfAnEmptyListOpensTheServiceAndEmptiesTheAnswers)
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
 
+TEST_F(WebToolsTest, LookupFromAnotherPageOfTheServiceOpensItsForm)
+{
+    ASSERT_TRUE(load(pane("brwWebBrowser"), AppEndpoints().IpLookupSite + QStringLiteral("/tongji/")));
+    m_panel->appendEntries({QStringLiteral("61.135.1.1")});
+    ASSERT_TRUE(runLookup());
+    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("北京市 中国联通 骨干网")});
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
 TEST_F(WebToolsTest, LookupRefusedWhileTheReportPaneIsHeldOrTheServiceIsDown)
 {
     m_panel->appendEntries({QStringLiteral("1.1.1.1")});
