@@ -92,7 +92,8 @@ void IpLookup::Start()
         // Without the service there is nothing to ask: the last answers stay.
         if (!ready) {
             finish();
-            Dialogs::message(m_host.mainWindow(), serviceUnavailableText(), QMessageBox::Warning);
+            if (!stopping(pane))
+                Dialogs::message(m_host.mainWindow(), serviceUnavailableText(), QMessageBox::Warning);
             return;
         }
     }
