@@ -10,6 +10,7 @@
 #include "SimHtml.h"
 #include "SimLogin.h"
 #include "TestPages.h"
+#include "ToolSitePages.h"
 
 #include <httplib.h>
 
@@ -376,7 +377,8 @@ private:
         const Connection *c = t_connection;
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (!m_stopping) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up: a hold never ends before its time.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return true;
             const int slice = int(std::min<long long>(left, 100));
@@ -425,6 +427,7 @@ private:
         Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
         addLoginRoutes();
         addConsoleRoutes();
+        addToolSiteRoutes();
         Get(R"(/publisher/ver\.txt)", [this](const httplib::Request &, httplib::Response &res) {
             QString latest;
             {
@@ -591,6 +594,49 @@ private:
         }
         dropConnection();
         return false;
+    }
+
+    // The web tools' services: chat service, analytics, IP look-up, and the
+    // quick query's answer on the publisher's tool page (before /publisher/).
+    void addToolSiteRoutes()
+    {
+        using namespace ToolSitePages;
+        Get("/login.php", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, chatLogin(QString())); });
+        Post("/login.php", [](const httplib::Request &req, httplib::Response &res) {
+            const Params form = parsePairs(QByteArray::fromStdString(req.body), true);
+            if (param(form, "username").value_or(QString()).trimmed().isEmpty()
+                || param(form, "password").value_or(QString()).isEmpty())
+                return sendHtml(res, chatLogin(QStringLiteral("请输入用户名和密码")));
+            setCookie(res, ChatSessionCookie, QLatin1String(ChatSessionValue));
+            redirect(res, QStringLiteral("/kf/main.php"));
+        });
+        const auto signedIn = [](const httplib::Request &req, httplib::Response &res) {
+            if (cookie(req, ChatSessionCookie) == QLatin1String(ChatSessionValue))
+                return true;
+            redirect(res, QStringLiteral("/login.php"));
+            return false;
+        };
+        Get(R"(/kf/main\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+            if (signedIn(req, res))
+                sendHtml(res, chatDesk());
+        });
+        Get(R"(/kf/visitors\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+            if (signedIn(req, res))
+                sendHtml(res, chatVisitors(intParam(parseQuery(req.target, false), "page").value_or(1)));
+        });
+        Get(R"(/tongji/?)", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, analyticsStart()); });
+        Get(R"(/ips\.asp)", [this](const httplib::Request &req, httplib::Response &res) {
+            // The service's own form sends the address form-encoded.
+            const QString ip = param(parseQuery(req.target, true), "ip").value_or(QString());
+            const QString trimmed = ip.trimmed();
+            if (trimmed == QLatin1String(SilentAddress))
+                return sendInTwoParts(res, ipLookupFirstPart(ip), QString(), -1);
+            sendInTwoParts(res, ipLookupFirstPart(ip), ipLookupLastPart(ip),
+                           trimmed == QLatin1String(SlowAddress) ? SlowAnswerMs : 0);
+        });
+        Get(R"(/publisher/tool/ip\.asp)", [](const httplib::Request &req, httplib::Response &res) {
+            sendHtml(res, publisherQuickAnswer(param(parseQuery(req.target, true), "iptext").value_or(QString())));
+        });
     }
 
     void addTestRoutes()
@@ -865,15 +911,21 @@ QString SimServer::baseUrl() const
 QString SimServer::endpointsIni() const
 {
     const QString base = baseUrl();
+    // The web tools tell their services apart by host name: each gets a
+    // name of its own, which the browser resolves to this machine.
+    const auto hostBase = [this](const QString &host) {
+        return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port());
+    };
     const QPair<const char *, QString> entries[] = {
         {"SearchSite", base},
         {"ConsoleSite", base},
         {"LoginSite", base},
         {"PromoSiteHost", SimCatalog::promoSiteHost()},
         {"ClickCounterImage", base + QStringLiteral("/c.gif")},
-        {"ChatServiceSite", base},
-        {"AnalyticsServiceSite", base},
-        {"IpLookupSite", base},
+        {"ChatServiceSite", hostBase(QLatin1String(ToolSitePages::ChatHost))},
+        {"AnalyticsServiceSite",
+         hostBase(QLatin1String(ToolSitePages::AnalyticsHost)) + QLatin1String(ToolSitePages::AnalyticsMount)},
+        {"IpLookupSite", hostBase(QLatin1String(ToolSitePages::IpLookupHost))},
         {"PublisherSite", base + QLatin1String(PublisherPages::Mount)},
     };
     QString ini = QStringLiteral("[Endpoints]\r\n");

@@ -1,7 +1,7 @@
 #include "RankingCommands.h"
 
 #include "HeadlessSession.h"
-#include "ranking/KeywordFile.h"
+#include "common/TextFile.h"
 #include "ranking/RankList.h"
 
 #include <cstdio>
@@ -63,13 +63,13 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     const QString region = line.region.isEmpty() ? QStringLiteral("当前") : line.region;
     HeadlessSession session(argc, argv);
 
-    const KeywordFileRead read = ReadKeywordFile(line.positional.value(0));
+    const TextLinesRead read = ReadNonBlankLines(line.positional.value(0));
     if (!read.ok) {
         printErr(QStringLiteral("vantrel: cannot read %1: %2\n").arg(line.positional.value(0), read.error));
         return 2;
     }
 
-    const QStringList &keywords = read.keywords;
+    const QStringList &keywords = read.lines;
     RankListCallbacks callbacks;
     callbacks.starting = [&](qsizetype i) {
         printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(keywords.size()).arg(keywords[i]));

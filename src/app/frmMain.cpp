@@ -91,7 +91,7 @@ frmMain::frmMain(QWidget *splash)
     SSTab1->setToolTip(QStringLiteral("双击显示/隐藏右侧窗口"));
     account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")), *this);
     ranking = new RankingPanel(SSTab1->addTab(QStringLiteral("查询排名")), *this);
-    tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")));
+    tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")), *this);
     connect(ranking, &RankingPanel::settingsRequested, this, &frmMain::settingsRequested);
     connect(this, &frmMain::statisticsRequested, ranking, &RankingPanel::openStatisticsWindow);
     connect(ranking, &RankingPanel::statisticsMarkCleared, this, [this] { MenuResult->setChecked(false); });
@@ -112,10 +112,9 @@ frmMain::frmMain(QWidget *splash)
     console = new ConsoleTab(SSTab2->addTab(QStringLiteral("控制台")));
 
     // The publisher tab names itself after the page it shows.
-    connect(publisherTab->pane, &BrowserPane::documentComplete, this, [this](BrowserPane *pane, const QString &) {
-        const QString title = pane->currentTitle().left(10);
-        SSTab2->tabBar()->setTabText(3, title.isEmpty() ? QStringLiteral("浏览器") : title);
-    });
+    publisherTab->nameAfterPage();
+    connect(publisherTab, &BrowsingTab::captionChanged, this,
+            [this](const QString &caption) { SSTab2->tabBar()->setTabText(3, caption); });
 
     connect(SSTab1, &SSTab::doubleClicked, this, &frmMain::onSSTab1DoubleClick);
     connect(SSTab2, &SSTab::doubleClicked, this, &frmMain::onSSTab2DoubleClick);

@@ -2,10 +2,10 @@
 
 #include "frmAddKey.h"
 #include "frmResult.h"
-#include "KeywordFile.h"
 #include "ResultCategories.h"
 #include "common/Lease.h"
 #include "common/Settings.h"
+#include "common/TextFile.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
@@ -578,7 +578,7 @@ void RankingPanel::onImport()
         Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
         return;
     }
-    const KeywordFileRead read = ReadKeywordFile(path);
+    const TextLinesRead read = ReadNonBlankLines(path);
     // The dialog let events run: the lists may have been taken meanwhile.
     if (!listsFree())
         return;
@@ -590,7 +590,7 @@ void RankingPanel::onImport()
         return;
     }
     ClearRankingLists();
-    AppendKeywords(read.keywords);
+    AppendKeywords(read.lines);
     RefreshCounters();
     RefreshCopyButtons();
 }
