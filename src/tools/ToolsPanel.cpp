@@ -5,8 +5,8 @@
 #include "VisitorCapture.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Lease.h"
-#include "common/TextFile.h"
 #include "shell/Dialogs.h"
+#include "shell/ImportLines.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
 #include "widgets/DesignedFrame.h"
@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -287,24 +286,11 @@ void ToolsPanel::onImport()
 {
     if (!listsFree())
         return;
-    const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
-    if (path.isEmpty()) {
-        Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
+    const std::optional<QStringList> entries = ImportLines(dialogParent(), [this] { return listsFree(); });
+    if (!entries)
         return;
-    }
-    const TextLinesRead read = ReadNonBlankLines(path);
-    // The dialog let events run: the lists may have been taken meanwhile.
-    if (!listsFree())
-        return;
-    if (!read.ok) {
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
-                             + read.error,
-                         QMessageBox::Warning);
-        return;
-    }
     clearLists();
-    appendEntries(read.lines);
+    appendEntries(*entries);
 }
 
 void ToolsPanel::onAdd()
