@@ -1,6 +1,9 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB in the
 # build folder, which writes vantrel_<version>_<arch>.deb).
 install(TARGETS vantrel vantrel-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Installing and packaging take the programs as built: building the tests and
+# benchmarks first would make a package wait a quarter of an hour for nothing.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel)
@@ -19,13 +22,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-# The libraries the programs link come from dpkg-shlibdeps; these are what it
-# cannot see: the engine's helper process, Qt's Chinese texts, a font
-# with Chinese characters, and the SQLite driver that Qt SQL loads as a plugin.
+# The libraries the programs link come from dpkg-shlibdeps (with them the
+# engine's helper process, libqt6webenginecore6-bin, which the engine library's
+# own dependency information names); these are what it cannot see: Qt's
+# Chinese texts, a font with Chinese characters, and the SQLite driver that
+# Qt SQL loads as a plugin.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends
-    libqt6webenginecore6-bin
     qt6-translations-l10n
     "fonts-wqy-microhei | fonts-noto-cjk")
 if(TARGET Qt6::Sql)

@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 if [ "$build" = build ]; then
-  ./scripts/setup.sh vantrel vantrel-sim vantrel_icons || exit 1
+  ./scripts/setup.sh vantrel vantrel-sim || exit 1
 else
-  cmake --build "$build" -j"$(nproc)" --target vantrel vantrel-sim vantrel_icons || exit 1
+  cmake --build "$build" -j"$(nproc)" --target vantrel vantrel-sim || exit 1
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
@@ -59,10 +59,13 @@ fi
 # The package that holds a library, under any of the names it is reached by
 # (/lib is /usr/lib on a merged system; dpkg knows only the name it unpacked).
 owner_of() {
-  local real candidate
+  local real candidate out
   real=$(readlink -f "$1")
   for candidate in "$1" "$real" "${real#/usr}" "$(dirname "$1")/$(basename "$real")"; do
-    dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return
+    if out=$(dpkg -S "$candidate" 2>/dev/null); then
+      echo "${out%%:*}"
+      return
+    fi
   done
 }
 
@@ -72,13 +75,15 @@ mapfile -t programs < <(find "$work/root" -type f -perm -u+x)
 ((${#programs[@]})) || fail "no programs in the package"
 for program in "${programs[@]}"; do
   readelf -h "$program" >/dev/null 2>&1 || continue
-  if ldd "$program" | grep -q 'not found'; then
-    fail "${program#"$work/root"} misses libraries: $(ldd "$program" | grep 'not found' | tr -s ' \n' ' ')"
+  libraries=$(ldd "$program")
+  dynamic=$(readelf -d "$program")
+  if grep -q 'not found' <<<"$libraries"; then
+    fail "${program#"$work/root"} misses libraries: $(grep 'not found' <<<"$libraries" | tr -s ' \n' ' ')"
   fi
-  readelf -d "$program" | grep -q 'libQt6Sql' && ! declared libqt6sql6-sqlite \
+  grep -q 'libQt6Sql' <<<"$dynamic" && ! declared libqt6sql6-sqlite \
     && fail "${program#"$work/root"} uses Qt SQL but the package does not depend on libqt6sql6-sqlite"
-  for needed in $(readelf -d "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
-    path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib { print $3 }')
+  for needed in $(sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' <<<"$dynamic"); do
+    path=$(awk -v lib="$needed" '$1 == lib { print $3 }' <<<"$libraries")
     [ -n "$path" ] || continue
     owner=$(owner_of "$path")
     if [ -z "$owner" ]; then
@@ -91,7 +96,7 @@ done
 ((failures)) || pass "dependencies: run-time packages only, every library's package declared"
 
 # apt resolves every name from the archive (without installing anything).
-if apt-cache policy libqt6core6 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+if grep -q 'Candidate: [0-9]' <<<"$(apt-cache policy libqt6core6 2>/dev/null)"; then
   if apt-get install --simulate --no-install-recommends "$(readlink -f "$deb")" >"$work/apt.txt" 2>&1; then
     pass "apt-get install --simulate resolves the dependencies"
   else
