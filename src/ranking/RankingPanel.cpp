@@ -9,14 +9,13 @@
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
 #include "shell/ImportLines.h"
+#include "shell/ListCopy.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
 #include "widgets/FitText.h"
 #include "widgets/Twips.h"
 
 #include <QButtonGroup>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,33 +95,6 @@ void unselect(QListWidget *list)
 {
     list->setCurrentRow(-1);
     list->clearSelection();
-}
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList all;
-    all.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
-
-// Every copied line ends in CR LF, the last one too.
-QString lineCopyText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-// Keyword TAB result per line; keywords without a result entry are left out.
-QString pairCopyText(const QStringList &keywords, const QStringList &results)
-{
-    QString text;
-    for (qsizetype i = 0; i < results.size(); ++i)
-        text += keywords.value(i) + QLatin1Char('\t') + results[i] + QStringLiteral("\r\n");
-    return text;
 }
 
 } // namespace
@@ -643,8 +615,8 @@ void RankingPanel::copyLists(CopyKind kind)
     // lists as they were when it started, and one copy runs at a time.
     if (m_copying)
         return;
-    const QStringList keywords = texts(List1);
-    const QStringList results = texts(List2);
+    const QStringList keywords = ListTexts(List1);
+    const QStringList results = ListTexts(List2);
     const bool nothing = kind == CopyKind::Keywords ? keywords.isEmpty()
                          : kind == CopyKind::Results ? results.isEmpty()
                                                      : keywords.isEmpty() || results.isEmpty();
@@ -667,21 +639,20 @@ void RankingPanel::copyLists(CopyKind kind)
     QString done;
     switch (kind) {
     case CopyKind::Keywords:
-        text = lineCopyText(keywords);
+        text = CrLfLines(keywords);
         done = QStringLiteral("复制关键词成功");
         break;
     case CopyKind::Results:
-        text = lineCopyText(results);
+        text = CrLfLines(results);
         done = QStringLiteral("复制排名成功");
         break;
     case CopyKind::Both:
-        text = pairCopyText(keywords, results);
+        // Keywords without a result entry are left out.
+        text = CrLfPairs(keywords, results);
         done = QStringLiteral("复制关键词及排名成功");
         break;
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
+    PutOnClipboard(text);
     m_copying = false;
     m_host.LogOutput(done);
 }

@@ -1,15 +1,14 @@
 #include "frmResult.h"
 
 #include "common/WaitPumping.h"
+#include "shell/ListCopy.h"
 #include "widgets/BgrColor.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
 #include "widgets/Twips.h"
 #include "widgets/XPOption.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -109,9 +108,7 @@ void frmResult::fitToText(const QString &shown)
 
 void frmResult::copyResult()
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(m_text);
+    PutOnClipboard(m_text);
     Label1->show();
     // The window may go away with the program during the wait.
     QPointer<QLabel> notice = Label1;

@@ -7,6 +7,7 @@
 #include "common/Lease.h"
 #include "shell/Dialogs.h"
 #include "shell/ImportLines.h"
+#include "shell/ListCopy.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
 #include "widgets/DesignedFrame.h"
@@ -14,9 +15,7 @@
 #include "widgets/Twips.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -50,31 +49,6 @@ QListWidget *list(QWidget *page, const char *name, int left, int top, int width,
     l->setGeometry(twipsRect(left, top, width, height));
     l->setUniformItemSizes(true);
     return l;
-}
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList all;
-    all.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
-
-// Each copied entry is one line ending in CR LF, the last one too.
-QString lineCopyText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
-
-void putOnClipboard(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
 }
 
 } // namespace
@@ -171,17 +145,17 @@ QString ToolsPanel::entry(int i) const
 
 QStringList ToolsPanel::entries() const
 {
-    return texts(List13);
+    return ListTexts(List13);
 }
 
 QStringList ToolsPanel::visitorLines() const
 {
-    return texts(List14);
+    return ListTexts(List14);
 }
 
 QStringList ToolsPanel::answers() const
 {
-    return texts(List15);
+    return ListTexts(List15);
 }
 
 void ToolsPanel::appendEntry(const QString &text)
@@ -327,7 +301,7 @@ void ToolsPanel::copyLists(CopyKind kind)
         const QListWidget *source = kind == CopyKind::Left ? List13 : List15;
         if (source->count() == 0)
             return;
-        putOnClipboard(lineCopyText(texts(source)));
+        PutOnClipboard(CrLfLines(ListTexts(source)));
         Dialogs::message(dialogParent(), QStringLiteral("恭喜，复制成功。"), QMessageBox::Information,
                          QMessageBox::Ok, QStringLiteral("复制成功"));
         return;
@@ -336,12 +310,7 @@ void ToolsPanel::copyLists(CopyKind kind)
         if (List13->count() == 0 || List14->count() == 0)
             return;
         // One line per answer: its entry, a TAB and the answer.
-        const QStringList left = texts(List13);
-        QString text;
-        const QStringList right = texts(List15);
-        for (qsizetype i = 0; i < right.size(); ++i)
-            text += left.value(i) + QLatin1Char('\t') + right[i] + QStringLiteral("\r\n");
-        putOnClipboard(text);
+        PutOnClipboard(CrLfPairs(ListTexts(List13), ListTexts(List15)));
         Dialogs::message(dialogParent(), QStringLiteral("复制成功"));
         return;
     }
