@@ -7,12 +7,13 @@ struct CommandSpec {
     int positionalCount;
     bool takesAddress;
     bool takesRegion;
+    bool takesJobs;
 };
 
 const CommandSpec kCommands[] = {
-    {"markup", 1, false, false},
-    {"parse", 1, true, false},
-    {"rank", 1, true, true},
+    {"markup", 1, false, false, false},
+    {"parse", 1, true, false, false},
+    {"rank", 1, true, true, true},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -72,6 +73,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (name == QLatin1String("--region") && spec && spec->takesRegion) {
             if (!takeValue(line.region))
                 return failure(QStringLiteral("--region needs a region name"));
+        } else if (name == QLatin1String("--jobs") && spec && spec->takesJobs) {
+            QString value;
+            bool ok = false;
+            line.jobs = takeValue(value) ? value.toInt(&ok) : 0;
+            if (!ok || line.jobs < 1 || line.jobs > kMaxJobs)
+                return failure(QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobs));
         } else if (arg.startsWith(QLatin1String("--"))) {
             return failure(QStringLiteral("unknown option %1").arg(arg));
         } else if (!spec && line.positional.isEmpty()) {
@@ -101,7 +108,7 @@ QString CommandLine::usage()
         "        load URL headless and print its body HTML in the legacy markup\n"
         "  vantrel parse [--config FILE] --address ADDR URL\n"
         "        load a results page headless and print its result line\n"
-        "  vantrel rank [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE\n"
+        "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N] KEYWORDS_FILE\n"
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
         "        console preview of the signed-in profile beside the settings file\n"
@@ -110,6 +117,8 @@ QString CommandLine::usage()
         "Options:\n"
         "  --config FILE   settings file (default: Config.ini beside the program);\n"
         "                  the browser data lives in a folder beside it\n"
+        "  --jobs N        rank: check N keywords at once in N panes (1 to 8,\n"
+        "                  default 1); the output keeps the file's order\n"
         "\n"
         "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time, 4 not signed in.\n");
 }

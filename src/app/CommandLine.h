@@ -9,8 +9,10 @@
 //   vantrel [--config FILE]
 //   vantrel markup [--config FILE] URL
 //   vantrel parse  [--config FILE] --address ADDR URL
-//   vantrel rank   [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE
+//   vantrel rank   [--config FILE] --address ADDR [--region NAME] [--jobs N] KEYWORDS_FILE
 struct CommandLine {
+    static constexpr int kMaxJobs = 8;
+
     enum class Action { Gui, Help, Version, Command, Error };
 
     Action action = Action::Gui;
@@ -18,6 +20,7 @@ struct CommandLine {
     QString configFile;   // empty: Config.ini beside the program
     QString address;
     QString region;
+    int jobs = 1;         // panes checking at once, 1 to kMaxJobs
     QStringList positional;
     QString error;        // what is wrong, for Action::Error
 

@@ -4,7 +4,11 @@
 #include "ranking/KeywordFile.h"
 #include "ranking/RankList.h"
 
+#include <QElapsedTimer>
+
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -70,14 +74,35 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     }
 
     const QStringList &keywords = read.keywords;
+    const qsizetype count = keywords.size();
+    // Lines go out in the file's order, each as soon as every keyword before it is done.
+    std::vector<std::optional<QString>> lines(static_cast<size_t>(count));
+    qsizetype printed = 0;
+    qsizetype done = 0;
+    QElapsedTimer clock;
+    clock.start();
     RankListCallbacks callbacks;
-    callbacks.starting = [&](qsizetype i) {
-        printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(keywords.size()).arg(keywords[i]));
+    if (line.jobs == 1) {
+        callbacks.starting = [&](qsizetype i) {
+            printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(keywords[i]));
+        };
+    }
+    callbacks.checked = [&](qsizetype i, const KeywordCheckResult &result) {
+        ++done;
+        if (line.jobs > 1) {
+            const double minutes = qMax<qint64>(1, clock.elapsed()) / 60000.0;
+            printErr(QStringLiteral("[%1/%2] %3 (%4 keywords/min)\n")
+                         .arg(done)
+                         .arg(count)
+                         .arg(keywords[i])
+                         .arg(qRound(double(done) / minutes)));
+        }
+        lines[size_t(i)] = keywords[i] + QLatin1Char('\t') + result.line + QLatin1Char('\n');
+        for (; printed < count && lines[size_t(printed)]; ++printed)
+            printOut(*lines[size_t(printed)]);
     };
-    callbacks.checked = [&](qsizetype i, const QString &result) {
-        printOut(keywords[i] + QLatin1Char('\t') + result + QLatin1Char('\n'));
-    };
-    const RankListReport report = RankKeywordList(session.pane(), keywords, line.address, region, callbacks);
+    const RankListReport report =
+        RankKeywordList(session.panes(line.jobs), keywords, line.address, region, callbacks);
     if (report.status == RankListReport::Status::NotSignedIn) {
         printErr(QStringLiteral("请先登录百度帐号\n"));
         return 4;
@@ -85,9 +110,16 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
 
     printOut(QStringLiteral("\n") + QString(report.statistics).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
              + QLatin1Char('\n'));
-    printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
-                 .arg(report.totalMs)
-                 .arg(report.settleMs)
-                 .arg(report.loadMs));
+    if (line.jobs == 1) {
+        printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
+                     .arg(report.totalMs)
+                     .arg(report.settleMs)
+                     .arg(report.loadMs));
+    } else {
+        printErr(QStringLiteral("time: total %1 ms, %2 panes, %3 keywords/min\n")
+                     .arg(report.totalMs)
+                     .arg(line.jobs)
+                     .arg(qRound(report.results.size() * 60000.0 / qMax<qint64>(1, report.totalMs))));
+    }
     return 0;
 }

@@ -33,9 +33,12 @@ protected:
         delete s_dir;
     }
 
-    static CommandRun run(const QStringList &arguments)
+    // `timeScale`: the program's waits shortened, as in the in-process tests.
+    static CommandRun run(const QStringList &arguments, const QString &timeScale = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!timeScale.isEmpty())
+            env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS"})
             env.remove(QString::fromLatin1(name));
         if (::geteuid() == 0)
@@ -117,6 +120,51 @@ TEST_F(RankingCommandsTest, RankRefusals)
     const CommandRun missing = run({"rank", "--address", "a.com", s_dir->filePath("none.txt")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read")));
+}
+
+TEST_F(RankingCommandsTest, ParallelChecksPrintWhatOneByOneDoes)
+{
+    // A page that never completes and one that arrives late, among ordinary ones;
+    // the late one first, so that later keywords end before it.
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=hang&keyword=机票")));
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=slow&ms=700&keyword=慢页")));
+    const QString file = keywordFile(QStringLiteral("慢页\n鲜花\n英语培训\n机票\nseo优化\n网站建设\n办公家具\n"
+                                                    "关键词1\n关键词2\n关键词3\n")
+                                         .toUtf8());
+    // At this scale a keyword's bound is 3 s and the settle wait 80 ms.
+    const CommandRun one = run({"rank", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
+    const CommandRun four = run({"rank", "--jobs", "4", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
+    s_sim->control(QStringLiteral("search=normal"));
+
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    ASSERT_EQ(four.status, 0) << four.err.toStdString();
+    EXPECT_EQ(four.out, one.out);
+    const QStringList lines = one.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("慢页\t")));
+    EXPECT_NE(lines[0], QStringLiteral("慢页\t查询超时"));
+    EXPECT_EQ(lines[3], QStringLiteral("机票\t查询超时"));
+    EXPECT_TRUE(one.out.contains(QStringLiteral("查询超时:1个 占10%")));
+    // Progress: how many are done of how many, and the rate.
+    EXPECT_TRUE(four.err.contains(QStringLiteral("[10/10] "))) << four.err.toStdString();
+    EXPECT_TRUE(four.err.contains(QStringLiteral("keywords/min"))) << four.err.toStdString();
+    // One by one the progress is what it always was.
+    EXPECT_TRUE(one.err.contains(QStringLiteral("[1/10] 慢页\n"))) << one.err.toStdString();
+}
+
+TEST_F(RankingCommandsTest, BadJobsValuesAreRefused)
+{
+    const QString file = keywordFile("flowers\n");
+    // The values themselves are tried in the command line's own test.
+    for (const char *jobs : {"9", "two"}) {
+        const CommandRun refused = run({"rank", "--jobs", jobs, "--address", "a.com", file});
+        EXPECT_EQ(refused.status, 2) << jobs;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("--jobs takes a number from 1 to 8"))) << jobs;
+        EXPECT_TRUE(refused.out.isEmpty()) << jobs;
+    }
+    // Only rank has it.
+    const CommandRun parse = run({"parse", "--jobs", "2", "--address", "a.com", "http://127.0.0.1/"});
+    EXPECT_EQ(parse.status, 2);
 }
 
 } // namespace

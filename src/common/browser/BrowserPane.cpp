@@ -455,6 +455,30 @@ QString BrowserPane::bodyHtml(bool *ok)
     return valid ? LegacyMarkup(engine) : QString();
 }
 
+void BrowserPane::readBodyHtml(QObject *context, std::function<void(const std::optional<QString> &html)> done)
+{
+    const QPointer<QObject> guard(context);
+    // Posted, never run inside the engine's callback: `done` may navigate.
+    auto deliver = [guard, done](const std::optional<QString> &html) {
+        if (guard)
+            QMetaObject::invokeMethod(guard.data(), [guard, done, html] { if (guard) done(html); },
+                                      Qt::QueuedConnection);
+    };
+    if (!m_page || !m_rendererAlive) {
+        deliver(std::nullopt);
+        return;
+    }
+    m_page->runJavaScript(PageScripts::call(QStringLiteral("body"), QJsonObject()),
+                          QWebEngineScript::ApplicationWorld, [deliver](const QVariant &value) {
+                              const QVariantMap answer = value.toMap();
+                              const QVariant html = answer.value(QStringLiteral("html"));
+                              if (!answer.value(QStringLiteral("ok")).toBool() || html.typeId() != QMetaType::QString)
+                                  deliver(std::nullopt);
+                              else
+                                  deliver(LegacyMarkup(html.toString()));
+                          });
+}
+
 bool BrowserPane::ownsHandle(const BrowserElement &element) const
 {
     return !element.isNull() && element.pane() == this;

@@ -93,6 +93,11 @@ public:
 
     // The body's HTML in the legacy markup the page markers are written against.
     QString bodyHtml(bool *ok = nullptr);
+    // bodyHtml() without waiting, for work that drives several panes at once:
+    // `done` runs later, from the event loop, with the text or with nullopt when
+    // the page did not answer. It never runs once `context` is gone. An answer
+    // may never come (a renderer that died): the caller keeps its own bound.
+    void readBodyHtml(QObject *context, std::function<void(const std::optional<QString> &html)> done);
     // The body's HTML exactly as the engine serialises it.
     QString engineBodyHtml(bool *ok = nullptr);
 
