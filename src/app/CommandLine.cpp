@@ -2,18 +2,29 @@
 
 namespace {
 
+// The options a command takes besides --config.
+enum Option : unsigned {
+    Address = 1 << 0,
+    Region = 1 << 1,
+    Jobs = 1 << 2,
+    NoHistory = 1 << 3,
+    Keyword = 1 << 4,
+    Run = 1 << 5,
+    Csv = 1 << 6,
+};
+
 struct CommandSpec {
     const char *name;
     int positionalCount;
-    bool takesAddress;
-    bool takesRegion;
-    bool takesJobs;
+    unsigned options;
+    bool needsAddress;
 };
 
 const CommandSpec kCommands[] = {
-    {"markup", 1, false, false, false},
-    {"parse", 1, true, false, false},
-    {"rank", 1, true, true, true},
+    {"markup", 1, 0, false},
+    {"parse", 1, Address, true},
+    {"rank", 1, Address | Region | Jobs | NoHistory, true},
+    {"history", 0, Keyword | Run | Csv, false},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -55,6 +66,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return true;
         };
         const QString name = arg.section(QLatin1Char('='), 0, 0);
+        auto takes = [&spec](Option option) { return spec && (spec->options & option); };
 
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.action = Action::Help;
@@ -67,13 +79,26 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (name == QLatin1String("--config")) {
             if (!takeValue(line.configFile) || line.configFile.isEmpty())
                 return failure(QStringLiteral("--config needs a file name"));
-        } else if (name == QLatin1String("--address") && spec && spec->takesAddress) {
+        } else if (name == QLatin1String("--address") && takes(Address)) {
             if (!takeValue(line.address))
                 return failure(QStringLiteral("--address needs a display address"));
-        } else if (name == QLatin1String("--region") && spec && spec->takesRegion) {
+        } else if (name == QLatin1String("--region") && takes(Region)) {
             if (!takeValue(line.region))
                 return failure(QStringLiteral("--region needs a region name"));
-        } else if (name == QLatin1String("--jobs") && spec && spec->takesJobs) {
+        } else if (arg == QLatin1String("--no-history") && takes(NoHistory)) {
+            line.noHistory = true;
+        } else if (name == QLatin1String("--keyword") && takes(Keyword)) {
+            if (!takeValue(line.keyword) || line.keyword.isEmpty())
+                return failure(QStringLiteral("--keyword needs a keyword"));
+        } else if (name == QLatin1String("--run") && takes(Run)) {
+            QString value;
+            bool ok = false;
+            line.run = takeValue(value) ? value.toLongLong(&ok) : 0;
+            if (!ok || line.run < 1)
+                return failure(QStringLiteral("--run takes a run number"));
+        } else if (arg == QLatin1String("--csv") && takes(Csv)) {
+            line.csv = true;
+        } else if (name == QLatin1String("--jobs") && takes(Jobs)) {
             QString value;
             bool ok = false;
             line.jobs = takeValue(value) ? value.toInt(&ok) : 0;
@@ -94,7 +119,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
     if (spec && line.positional.size() != spec->positionalCount)
         return failure(QStringLiteral("%1 takes %2 argument(s)").arg(line.command).arg(spec->positionalCount));
-    if (spec && spec->takesAddress && line.address.isEmpty())
+    if (spec && spec->needsAddress && line.address.isEmpty())
         return failure(QStringLiteral("%1 needs --address").arg(line.command));
     return line;
 }
@@ -108,10 +133,16 @@ QString CommandLine::usage()
         "        load URL headless and print its body HTML in the legacy markup\n"
         "  vantrel parse [--config FILE] --address ADDR URL\n"
         "        load a results page headless and print its result line\n"
-        "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N] KEYWORDS_FILE\n"
+        "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N]\n"
+        "               [--no-history] KEYWORDS_FILE\n"
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
-        "        console preview of the signed-in profile beside the settings file\n"
+        "        console preview of the signed-in profile beside the settings file;\n"
+        "        the run goes into the ranking history unless --no-history\n"
+        "  vantrel history [--config FILE] [--keyword K] [--run N] [--csv]\n"
+        "        print the ranking history: the runs, one run's keywords (--run),\n"
+        "        a keyword over the runs (--keyword); --csv: as CSV (the whole\n"
+        "        history without --run and --keyword)\n"
         "  vantrel --help | --version\n"
         "\n"
         "Options:\n"
@@ -120,5 +151,6 @@ QString CommandLine::usage()
         "  --jobs N        rank: check N keywords at once in N panes (1 to 8,\n"
         "                  default 1); the output keeps the file's order\n"
         "\n"
-        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time, 4 not signed in.\n");
+        "Exit status: 0 done, 1 no such run or keyword in the history, 2 wrong usage,\n"
+        "3 page not loaded in time, 4 not signed in, 5 history file not readable.\n");
 }

@@ -1,9 +1,14 @@
 #include "RankingCommands.h"
 
 #include "HeadlessSession.h"
+#include "common/AppPaths.h"
+#include "common/Settings.h"
+#include "ranking/HistoryExport.h"
+#include "ranking/HistoryRecorder.h"
 #include "ranking/KeywordFile.h"
 #include "ranking/RankList.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -81,14 +86,30 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     qsizetype done = 0;
     QElapsedTimer clock;
     clock.start();
+
+    // The run goes into the history from its first keyword on (a run refused
+    // for want of a sign-in is none); however many panes, it is one run.
+    std::optional<HistoryRecorder> recorder;
+    if (!line.noHistory)
+        recorder.emplace([](const QString &message) { printErr(QStringLiteral("vantrel: ") + message + QLatin1Char('\n')); });
+    auto startRecording = [&] {
+        Settings settings;
+        LoadSettings(settings, AppPaths::settingsFile());
+        recorder->begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+                        RunOrigin::CommandLine, region, line.address.trimmed(), keywords);
+    };
+
     RankListCallbacks callbacks;
-    if (line.jobs == 1) {
-        callbacks.starting = [&](qsizetype i) {
+    callbacks.starting = [&](qsizetype i) {
+        if (recorder && i == 0)
+            startRecording();
+        if (line.jobs == 1)
             printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(keywords[i]));
-        };
-    }
+    };
     callbacks.checked = [&](qsizetype i, const KeywordCheckResult &result) {
         ++done;
+        if (recorder)
+            recorder->record(int(i), keywords[i], result.line, result.failed, result.reading, result.bodyHtml);
         if (line.jobs > 1) {
             const double minutes = qMax<qint64>(1, clock.elapsed()) / 60000.0;
             printErr(QStringLiteral("[%1/%2] %3 (%4 keywords/min)\n")
@@ -107,6 +128,8 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
         printErr(QStringLiteral("请先登录百度帐号\n"));
         return 4;
     }
+    if (recorder)
+        recorder->end(report.results.size() == count);
 
     printOut(QStringLiteral("\n") + QString(report.statistics).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
              + QLatin1Char('\n'));
@@ -121,5 +144,23 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
                      .arg(line.jobs)
                      .arg(qRound(report.results.size() * 60000.0 / qMax<qint64>(1, report.totalMs))));
     }
+    return 0;
+}
+
+int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const HistoryAnswer answer = AnswerHistoryQuery(AppPaths::historyFile(), {line.keyword, line.run, line.csv});
+    switch (answer.status) {
+    case HistoryAnswer::Status::Unreadable:
+        printErr(QStringLiteral("vantrel: ") + answer.error + QLatin1Char('\n'));
+        return 5;
+    case HistoryAnswer::Status::NotFound:
+        return 1;
+    case HistoryAnswer::Status::Found:
+        break;
+    }
+    std::fwrite(answer.output.constData(), 1, size_t(answer.output.size()), stdout);
+    std::fflush(stdout);
     return 0;
 }

@@ -34,4 +34,10 @@ QString browserProfileDir()
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".browser"));
 }
 
+QString historyFile()
+{
+    const QFileInfo info(settingsFile());
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".history.db"));
+}
+
 } // namespace AppPaths

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryRecorder.h"
 #include "KeywordCheck.h"
 #include "common/Lease.h"
 
@@ -15,6 +16,9 @@ class RankingPanel;
 // While its loop works, the run holds the panel's lists and both preview
 // panes (WebBrowser1 for the upper region row, WebBrowser6 for the lower);
 // it lets go of them when the loop stops, paused or done.
+//
+// Every run goes into the ranking history as it is checked: a pause stops
+// it there, "继续" takes it up again, a new run leaves it stopped.
 class RankingRun : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,8 @@ public:
 
 signals:
     void finished();
+    // A run was paused or has ended: the history has all of it so far.
+    void historyChanged();
 
 private:
     enum class State { Idle, Running, Paused, Ending };
@@ -59,4 +65,5 @@ private:
     State m_state = State::Idle;
     bool m_pauseRequested = false;
     Lease m_lease;
+    HistoryRecorder m_recorder;
 };

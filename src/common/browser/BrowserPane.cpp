@@ -105,6 +105,8 @@ void BrowserPane::ensurePage()
         return;
     auto *page = new BrowserPage(BrowserProfile::acquire(), this);
     page->setSilent(m_silent);
+    if (m_offline)
+        page->setOffline();
     m_page = page;
     ++m_pageGeneration;
     m_rendererAlive = true;
@@ -262,11 +264,29 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
 
 bool BrowserPane::navigate(const QString &address)
 {
+    if (m_offline)
+        return false;
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     if (!url.isValid() || !BrowserPage::isAllowedScheme(url))
         return false;
     ensurePage();
     requestLoad([url](BrowserPage *page) { page->load(url); });
+    return true;
+}
+
+void BrowserPane::setOffline()
+{
+    m_offline = true;
+    if (m_page)
+        m_page->setOffline();
+}
+
+bool BrowserPane::showHtml(const QString &html)
+{
+    if (!m_offline)
+        return false;
+    ensurePage();
+    requestLoad([html](BrowserPage *page) { page->setHtml(html); });
     return true;
 }
 

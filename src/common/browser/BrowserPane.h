@@ -45,8 +45,17 @@ public:
 
     // Starts loading `address` (a web address; one without a scheme is taken as
     // http). False, and nothing happens, for an address that is not http, https
-    // or about.
+    // or about, or when the pane is offline.
     bool navigate(const QString &address);
+
+    // A pane for stored pages: from now on it only shows HTML given to it with
+    // showHtml(), runs no script and fetches nothing (no address, no picture,
+    // no style); links in it lead nowhere.
+    void setOffline();
+    bool isOffline() const { return m_offline; }
+    // Shows `html` as a page (a load like any other: busy until it is shown).
+    // Offline panes only; false otherwise.
+    bool showHtml(const QString &html);
     bool isBusy() const;
 
     // Every load the program asks for (navigate, refresh, back, forward) gets
@@ -145,6 +154,7 @@ private:
     QWebEngineView *m_view = nullptr;
     QPointer<BrowserPage> m_page;
     bool m_silent = true;
+    bool m_offline = false;
     bool m_rendererAlive = false;
     bool m_navigatePending = false;
     bool m_loading = false;
