@@ -688,7 +688,14 @@ private:
     {
         // "+" is a plus here: the program writes a blank as %20.
         const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
-        serveResults(res, keyword, SearchPage(keyword, SimCatalog::adsFor(keyword), baseUrl()));
+        int day;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            day = m_day;
+        }
+        // Another day, other places: the ads shuffled as an area's preview shuffles them.
+        const SimAdBlocks ads = day > 1 ? SimCatalog::previewAds(keyword, day) : SimCatalog::adsFor(keyword);
+        serveResults(res, keyword, SearchPage(keyword, ads, baseUrl()));
     }
 
     // A results page as the search switches have it: the keyword's own, else the general one.
@@ -744,6 +751,7 @@ public:
         std::optional<SearchMode> mode;
         std::optional<QString> keyword, latest, captcha;
         std::optional<bool> other;
+        std::optional<int> day;
         std::optional<PriceToolSwitch::Mode> price;
         bool expire = false;
         int ms = 2000, code = 500;
@@ -769,6 +777,11 @@ public:
                     code = finalStatus(value);
             } else if (p.first == QLatin1String("keyword")) {
                 keyword = p.second;
+            } else if (p.first == QLatin1String("day")) {
+                bool ok = false;
+                day = p.second.toInt(&ok);
+                if (!ok || *day < 1)
+                    return QStringLiteral("not a day: ") + p.second;
             } else if (p.first == QLatin1String("latest")) {
                 latest = p.second;
             } else if (p.first == QLatin1String("session")) {
@@ -804,6 +817,8 @@ public:
             }
             if (latest)
                 m_latest = *latest;
+            if (day)
+                m_day = *day;
         }
         if (expire)
             m_login.expireSessions();
@@ -827,6 +842,7 @@ private:
     };
     SearchSwitch m_search;
     std::map<QString, SearchSwitch> m_keywordSearch;
+    int m_day = 1;
     QString m_latest = QStringLiteral("V1.3");
     std::atomic<int> m_pictureFetches{0};
 };
