@@ -133,6 +133,10 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
 
     printOut(QStringLiteral("\n") + QString(report.statistics).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
              + QLatin1Char('\n'));
+    if (recorder && recorder->writes() > 0)
+        printErr(QStringLiteral("history: %1 keywords written in %2 ms\n")
+                     .arg(recorder->writes())
+                     .arg(recorder->costMs(), 0, 'f', 1));
     if (line.jobs == 1) {
         printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
                      .arg(report.totalMs)

@@ -1,5 +1,23 @@
 #include "HistoryRecorder.h"
 
+#include <QElapsedTimer>
+
+namespace {
+
+// Adds the time of one call to the recorder's account.
+class Cost
+{
+public:
+    explicit Cost(qint64 &total) : m_total(total) { m_clock.start(); }
+    ~Cost() { m_total += m_clock.nsecsElapsed(); }
+
+private:
+    qint64 &m_total;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 HistoryRecorder::HistoryRecorder(std::function<void(const QString &message)> log)
     : m_log(std::move(log))
 {
@@ -25,6 +43,7 @@ void HistoryRecorder::giveUp()
         m_log(notKeptMessage(reason.isEmpty() ? QStringLiteral("未知原因") : reason));
     m_history.reset();
     m_runId = 0;
+    m_waiting = false;
 }
 
 void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QString &region,
@@ -35,25 +54,46 @@ void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QStr
     m_options = options;
     m_runId = 0;
     m_ended = false;
+    m_history.reset();
+    // The file is opened with the first keyword's write, which the run makes
+    // while it waits for the next page anyway; the run starts now.
+    m_run = HistoryRun();
+    m_run.started = QDateTime::currentDateTime();
+    m_run.origin = origin;
+    m_run.region = region;
+    m_run.displayAddress = displayAddress;
+    m_run.planned = int(keywords.size());
+    m_keywords = keywords;
+    m_waiting = true;
+}
+
+bool HistoryRecorder::ensureRun()
+{
+    if (m_runId != 0)
+        return true;
+    if (!m_waiting)
+        return false;
+    m_waiting = false;
     // Opened anew for every run: the settings file, and with it the history, may have changed.
     m_history = std::make_unique<RankingHistory>();
-    if (!m_history->open(options.path, RankingHistory::Mode::Write) || !m_history->isWritable())
-        return giveUp();
-    HistoryRun run;
-    run.started = QDateTime::currentDateTime();
-    run.origin = origin;
-    run.region = region;
-    run.displayAddress = displayAddress;
-    run.planned = int(keywords.size());
-    m_runId = m_history->beginRun(run, keywords, options.keepPagesRuns);
+    if (!m_history->open(m_options.path, RankingHistory::Mode::Write) || !m_history->isWritable()) {
+        giveUp();
+        return false;
+    }
+    m_runId = m_history->beginRun(m_run, m_keywords, m_options.keepPagesRuns);
+    m_keywords.clear();
     if (m_runId == 0)
         giveUp();
+    return m_runId != 0;
 }
 
 void HistoryRecorder::record(int position, const QString &keyword, const QString &line, bool failed,
                              const ResultPageReading &reading, const QString &pageHtml)
 {
-    if (m_runId == 0 || m_ended)
+    if (m_ended)
+        return;
+    const Cost cost(m_costNs);
+    if (!ensureRun())
         return;
     HistoryEntry entry;
     entry.runId = m_runId;
@@ -67,15 +107,20 @@ void HistoryRecorder::record(int position, const QString &keyword, const QString
         entry.right = reading.right;
     }
     entry.checkedAt = QDateTime::currentDateTime();
-    if (!m_history->addEntry(entry, m_options.keepPages && !failed ? pageHtml : QString()))
+    if (m_history->addEntry(entry, m_options.keepPages && !failed ? pageHtml : QString()))
+        ++m_writes;
+    else
         giveUp();
 }
 
 void HistoryRecorder::end(bool done)
 {
+    // A run that never got to a keyword's result leaves nothing to keep.
+    m_waiting = false;
     if (m_runId == 0 || m_ended)
         return;
     m_ended = true;
+    const Cost cost(m_costNs);
     if (!m_history->endRun(m_runId, done ? HistoryRun::State::Done : HistoryRun::State::Stopped))
         giveUp();
 }

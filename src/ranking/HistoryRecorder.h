@@ -8,8 +8,9 @@
 #include <functional>
 #include <memory>
 
-// Keeps one batch run in the ranking history as it goes: the run when it
-// starts, every keyword as soon as it is checked (one write each), its end.
+// Keeps one batch run in the ranking history as it goes: the run (in the file
+// with its first keyword), every keyword as soon as it is checked (one write
+// each), its end.
 // The window's run and the command line's record through it alike.
 //
 // The history is the program's own business: when the file cannot be opened
@@ -38,18 +39,29 @@ public:
     // A paused run goes on.
     void resume();
 
-    bool isRecording() const { return m_runId != 0; }
+    // A run is being kept (or will be, with its first keyword).
+    bool isRecording() const { return m_runId != 0 || m_waiting; }
     qint64 runId() const { return m_runId; }
+    // Time spent on the history so far (opening, writing), in milliseconds, for the run's accounts.
+    double costMs() const { return m_costNs / 1e6; }
+    int writes() const { return m_writes; }
 
     // The message the log gets when a run is not kept.
     static QString notKeptMessage(const QString &reason);
 
 private:
     void giveUp();
+    // The run in the file, made on first need; false when the history is not kept.
+    bool ensureRun();
 
     std::function<void(const QString &)> m_log;
     std::unique_ptr<RankingHistory> m_history;
     Options m_options;
+    HistoryRun m_run;
+    QStringList m_keywords;
+    bool m_waiting = false; // begun, not yet in the file
     qint64 m_runId = 0;
     bool m_ended = false;
+    qint64 m_costNs = 0;
+    int m_writes = 0;
 };

@@ -134,9 +134,12 @@ RankListReport RankKeywordList(const QList<BrowserPane *> &panes, const QStringL
             working[p] = -1;
             lines[i] = line;
             ++done;
-            if (callbacks.checked)
-                callbacks.checked(i, check->result());
+            const KeywordCheckResult result = check->result();
+            // The next page first: whatever is done with this answer (the
+            // history's write, the output) then happens while the run waits anyway.
             startFree();
+            if (callbacks.checked)
+                callbacks.checked(i, result);
         });
     }
 

@@ -138,18 +138,6 @@ bool readOnlyFile(const QString &path)
     return ::stat(name.constData(), &info) == 0 && ((info.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0);
 }
 
-QString counterColumn(HistoryCategory category)
-{
-    switch (category) {
-    case HistoryCategory::Promoted: return QStringLiteral("promoted");
-    case HistoryCategory::Link: return QStringLiteral("link");
-    case HistoryCategory::Right: return QStringLiteral("right_side");
-    case HistoryCategory::None: return QStringLiteral("none");
-    case HistoryCategory::Failed: return QStringLiteral("failed");
-    }
-    return QStringLiteral("none");
-}
-
 } // namespace
 
 QString HistoryCategoryLabel(HistoryCategory category)
@@ -193,6 +181,29 @@ QString HistoryRun::originLabel() const
     return origin == RunOrigin::CommandLine ? QStringLiteral("命令行") : QStringLiteral("窗口");
 }
 
+// The per-keyword write's statements, prepared once for the connection.
+struct RankingHistory::Statements {
+    explicit Statements(const QSqlDatabase &db)
+        : entry(db)
+        , counts(db)
+        , page(db)
+    {
+        ok = entry.prepare(QStringLiteral(
+                 "INSERT INTO entries (run_id, position, keyword, line, category, failed,"
+                 " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
+                 " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+             && counts.prepare(QStringLiteral(
+                 "UPDATE runs SET checked = checked + 1, promoted = promoted + (? = 1), link = link + (? = 2),"
+                 " right_side = right_side + (? = 3), none = none + (? = 4), failed = failed + (? = 5)"
+                 " WHERE id = ?"))
+             && page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"));
+    }
+    QSqlQuery entry;
+    QSqlQuery counts;
+    QSqlQuery page;
+    bool ok = false;
+};
+
 RankingHistory::RankingHistory() = default;
 
 RankingHistory::~RankingHistory()
@@ -202,8 +213,10 @@ RankingHistory::~RankingHistory()
 
 void RankingHistory::close()
 {
+    m_error.clear();
     if (m_connection.isEmpty())
         return;
+    m_statements.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -376,7 +389,9 @@ qint64 RankingHistory::beginRun(const HistoryRun &run, const QStringList &keywor
 
     // Pages of the newest runs only, this one counted.
     QSqlQuery prune(db);
-    prune.prepare(QStringLiteral("DELETE FROM pages WHERE run_id NOT IN (SELECT id FROM runs ORDER BY id DESC LIMIT ?)"));
+    // Run ids only grow: the pages to drop are those below the oldest run kept, an index range.
+    prune.prepare(QStringLiteral("DELETE FROM pages WHERE run_id < (SELECT min(id) FROM"
+                                 " (SELECT id FROM runs ORDER BY id DESC LIMIT ?))"));
     prune.addBindValue(qMax(1, keepPagesRuns));
     if (prune.exec() && prune.numRowsAffected() > 0)
         exec(QStringLiteral("PRAGMA incremental_vacuum"));
@@ -388,14 +403,15 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     if (!isWritable())
         return fail(QStringLiteral("文件是只读的"), QString());
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(db);
+    if (!m_statements->ok)
+        return fail(QStringLiteral("写入失败"), m_statements->entry.lastError().text());
     // One write: the entry, its run's counts and its page together.
     if (!db.transaction())
         return fail(QStringLiteral("写入失败"), db.lastError().text());
     const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO entries (run_id, position, keyword, line, category, failed,"
-                             " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
-                             " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery &q = m_statements->entry;
     q.addBindValue(entry.runId);
     q.addBindValue(entry.position);
     q.addBindValue(entry.keyword);
@@ -412,16 +428,14 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     QString why = q.lastError().text();
     if (ok) {
         const qint64 id = q.lastInsertId().toLongLong();
-        QSqlQuery count(db);
-        // The column name is one of ours, never outside text.
-        count.prepare(QStringLiteral("UPDATE runs SET checked = checked + 1, %1 = %1 + 1 WHERE id = ?")
-                          .arg(counterColumn(category)));
+        QSqlQuery &count = m_statements->counts;
+        for (int i = 0; i < 5; ++i)
+            count.addBindValue(int(category));
         count.addBindValue(entry.runId);
         ok = count.exec() && count.numRowsAffected() == 1;
         why = ok ? QString() : count.lastError().text();
         if (ok && !pageHtml.isEmpty()) {
-            QSqlQuery page(db);
-            page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"));
+            QSqlQuery &page = m_statements->page;
             page.addBindValue(id);
             page.addBindValue(entry.runId);
             page.addBindValue(qCompress(pageHtml.toUtf8(), kPageCompression));

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Where a batch run was started.
@@ -140,6 +141,8 @@ private:
     bool createSchema();
     bool exec(const QString &statement) const;
 
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
     QString m_connection;
     QString m_path;
     bool m_writable = false;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     : QObject(parent)
@@ -28,6 +29,22 @@ RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     setObjectName(QStringLiteral("RankingRun"));
     connect(m_panel->Command10, &QPushButton::clicked, this, &RankingRun::Start);
     connect(m_panel->Command11, &QPushButton::clicked, this, &RankingRun::PauseOrResume);
+}
+
+void RankingRun::recordLater(PendingRecord record)
+{
+    flushRecord();
+    m_pending = std::move(record);
+    QTimer::singleShot(0, this, &RankingRun::flushRecord);
+}
+
+void RankingRun::flushRecord()
+{
+    if (!m_pending)
+        return;
+    const PendingRecord r = std::move(*m_pending);
+    m_pending.reset();
+    m_recorder.record(r.position, r.keyword, r.line, r.failed, r.reading, r.page);
 }
 
 QString RankingRun::inProgressText()
@@ -139,6 +156,7 @@ void RankingRun::RankingRun_()
             return;
         // The program is ending: leave the lists as they are.
         if (EventLoopsStopped()) {
+            flushRecord();
             m_recorder.end(false);
             m_lease.release();
             m_state = State::Idle;
@@ -150,8 +168,9 @@ void RankingRun::RankingRun_()
         // The blocks and page of this very check, not of an earlier one.
         const KeywordCheckResult &found = check->result();
         const bool same = !failed && found.line == line;
-        m_recorder.record(i, keyword, line, failed, same ? found.reading : ResultPageReading(),
-                          same ? found.bodyHtml : QString());
+        // Written while the next keyword's page loads: the run waits then anyway.
+        recordLater({i, keyword, line, failed, same ? found.reading : ResultPageReading(),
+                     same ? found.bodyHtml : QString()});
 
         m_panel->setResult(i, line);
         m_panel->ClassifyResult(i);
@@ -164,6 +183,7 @@ void RankingRun::RankingRun_()
 
     // Only now, with the loop stopped, do the lists and panes go back.
     m_lease.release();
+    flushRecord();
     m_recorder.end(!m_pauseRequested);
     emit historyChanged();
     if (!self)

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class MainHost;
 class RankingPanel;
 
@@ -58,6 +60,18 @@ private:
     void RankingRun_();
     void endOfRun();
 
+    // A keyword's result for the history, written while the next page loads.
+    struct PendingRecord {
+        int position = 0;
+        QString keyword;
+        QString line;
+        bool failed = false;
+        ResultPageReading reading;
+        QString page;
+    };
+    void recordLater(PendingRecord record);
+    void flushRecord();
+
     MainHost &m_host;
     RankingPanel *m_panel;
     KeywordCheck *m_upper; // WebBrowser1, region row 1
@@ -66,4 +80,5 @@ private:
     bool m_pauseRequested = false;
     Lease m_lease;
     HistoryRecorder m_recorder;
+    std::optional<PendingRecord> m_pending;
 };

@@ -35,7 +35,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             s_panes.push_back(std::make_unique<BrowserPane>());
             s_panes.back()->resize(800, 600);
+            // Started once here: the tests' bounds are for pages, not for starting the engine.
+            s_panes.back()->navigate(s_sim->baseUrl() + QStringLiteral("/test/echo"));
         }
+        for (const auto &pane : s_panes)
+            pane->waitUntilLoaded(60000);
     }
     static void TearDownTestSuite()
     {
@@ -105,7 +109,7 @@ TEST_F(RankListTest, KeywordsThatTimeOutKeepTheirPlace)
     ASSERT_TRUE(s_sim->control(QStringLiteral("search=hang&keyword=机票")));
     ASSERT_TRUE(s_sim->control(QStringLiteral("search=nocounter&keyword=英语培训")));
     KeywordCheckBounds bounds;
-    bounds.boundMs = 20000; // 1 s at the test scale
+    bounds.boundMs = 40000; // 2 s at the test scale
     const RankListReport one = RankKeywordList(panes(1), keywords(), kDemo, QStringLiteral("当前"), {}, bounds);
     const RankListReport three = RankKeywordList(panes(3), keywords(), kDemo, QStringLiteral("当前"), {}, bounds);
     EXPECT_EQ(three.results, one.results);

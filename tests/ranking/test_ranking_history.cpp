@@ -271,8 +271,8 @@ TEST_F(RankingHistoryTest, AFolderThatIsNotThereLosesTheHistoryNotTheRun)
     auto r = recorder();
     r->begin({m_dir.filePath(QStringLiteral("gone/Config.history.db")), false, 20}, RunOrigin::Window,
              QStringLiteral("当前"), QStringLiteral("www.a.com"), {QStringLiteral("a")});
-    EXPECT_FALSE(r->isRecording());
     r->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    EXPECT_FALSE(r->isRecording());
     r->end(true);
     ASSERT_EQ(m_log.size(), 1);
     EXPECT_TRUE(m_log.front().contains(QStringLiteral("无法打开文件"))) << m_log.front().toStdString();
