@@ -159,8 +159,10 @@ void frmMain::openHistory()
 {
     // A window of its own that follows the main window: a dialog that holds
     // the main window holds it too.
-    if (!m_history)
+    if (!m_history) {
         m_history = new frmHistory(this);
+        m_history->move(frameGeometry().center() - m_history->rect().center());
+    }
     m_history->refresh();
     m_history->show();
     m_history->raise();

@@ -33,8 +33,9 @@
 
 namespace {
 
-// The engine shows stored HTML through a data address, which holds at most this much.
-constexpr qsizetype kLargestShownPage = 2 * 1024 * 1024 - 4096;
+// The engine shows stored HTML through a base64 data address of at most 2 MB:
+// about this much UTF-8 text.
+constexpr qsizetype kLargestShownPage = 1400 * 1024;
 // A time axis with more labels than this gets every n-th one.
 constexpr int kMostTimeLabels = 10;
 
@@ -73,9 +74,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-QStandardItem *cell(const QString &text)
+QStandardItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *item = new QStandardItem(text);
+    item->setTextAlignment(alignment);
     item->setEditable(false);
     return item;
 }
@@ -84,6 +86,7 @@ QStandardItem *number(int value)
 {
     auto *item = new QStandardItem;
     item->setData(value, Qt::DisplayRole);
+    item->setTextAlignment(Qt::AlignCenter);
     item->setEditable(false);
     return item;
 }
@@ -117,6 +120,9 @@ QCategoryAxis *timeAxis(const QStringList &labels)
         axis->append(labels[i], i);
     axis->setRange(-0.5, labels.size() - 0.5);
     axis->setGridLineVisible(false);
+    // Slanted, times of neighbouring runs never run into each other.
+    if (labels.size() > 3)
+        axis->setLabelsAngle(-40);
     return axis;
 }
 
@@ -152,19 +158,22 @@ frmHistory::frmHistory(QWidget *parent)
     commands->addWidget(Label1, 1);
     layout->addLayout(commands);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
+    // The runs across the top, what belongs to the chosen one below: both get the full width.
+    auto *split = new QSplitter(Qt::Vertical, this);
     m_runs->setHorizontalHeaderLabels({QStringLiteral("开始时间"), QStringLiteral("地域"), QStringLiteral("显示网址"),
                                        QStringLiteral("来源"), QStringLiteral("状态"), QStringLiteral("关键词"),
                                        QStringLiteral("推广"), QStringLiteral("链接"), QStringLiteral("右侧"),
                                        QStringLiteral("无"), QStringLiteral("查询超时")});
     Grid1 = table(split, "Grid1", m_runs);
+    Grid1->horizontalHeader()->setStretchLastSection(false);
     split->addWidget(Grid1);
 
     SSTab1 = new QTabWidget(split);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     split->addWidget(SSTab1);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    split->setSizes({240, 480});
     layout->addWidget(split, 1);
 
     m_entries->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("关键词"), QStringLiteral("排名结果"),
@@ -191,8 +200,9 @@ frmHistory::frmHistory(QWidget *parent)
     Grid3->setToolTip(QStringLiteral("双击一行查看保存的结果页面"));
     keywordSplit->addWidget(Chart1);
     keywordSplit->addWidget(Grid3);
-    keywordSplit->setStretchFactor(0, 3);
-    keywordSplit->setStretchFactor(1, 2);
+    keywordSplit->setStretchFactor(0, 1);
+    keywordSplit->setStretchFactor(1, 1);
+    keywordSplit->setSizes({660, 600});
     keywordLayout->addWidget(keywordSplit, 1);
     SSTab1->addTab(keywordPage, QStringLiteral("关键词趋势"));
 
@@ -251,7 +261,7 @@ void frmHistory::refresh()
         m_history.open(path, RankingHistory::Mode::Write);
     fillRuns();
     if (!m_keyword.isEmpty())
-        showKeyword(m_keyword);
+        loadKeyword(m_keyword);
     updateCommands();
 }
 
@@ -271,7 +281,8 @@ void frmHistory::fillRuns()
                 cell(run.originLabel()),
                 cell(run.stateLabel()),
                 cell(run.checked == run.planned ? QString::number(run.checked)
-                                                : QStringLiteral("%1/%2").arg(run.checked).arg(run.planned)),
+                                                : QStringLiteral("%1/%2").arg(run.checked).arg(run.planned),
+                     Qt::AlignCenter),
                 number(run.promoted),
                 number(run.link),
                 number(run.right),
@@ -368,7 +379,7 @@ void frmHistory::drawShares()
         return;
     }
     const HistoryRun &of = runs.back();
-    Label3->setText(QStringLiteral("同一关键词列表(%1 个关键词)在地域“%2”查找 %3 的 %4 次查询,各类关键词所占的比例")
+    Label3->setText(QStringLiteral("同一关键词列表(%1 个关键词)在地域“%2”查找 %3 的 %4 次查询")
                         .arg(of.planned)
                         .arg(of.region, of.displayAddress)
                         .arg(runs.size()));
@@ -392,8 +403,13 @@ void frmHistory::drawShares()
     }
     m_shareChart->addSeries(series);
     auto *x = new QBarCategoryAxis;
-    x->append(m_shares.labels);
+    // Every n-th time when there are many runs; the others get distinct empty names.
+    const int step = qMax(1, int(std::ceil(double(m_shares.labels.size()) / kMostTimeLabels)));
+    for (int i = 0; i < m_shares.labels.size(); ++i)
+        x->append(i % step == 0 ? m_shares.labels[i] : QString(i, QChar(0x200B)));
     x->setGridLineVisible(false);
+    if (m_shares.labels.size() > 3)
+        x->setLabelsAngle(-40);
     auto *y = new QValueAxis;
     y->setRange(0, 100);
     y->setLabelFormat(QStringLiteral("%d%%"));
@@ -401,10 +417,16 @@ void frmHistory::drawShares()
     m_shareChart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
-    m_shareChart->setTitle(QStringLiteral("统计趋势"));
+    m_shareChart->setTitle(QStringLiteral("各类关键词所占的比例"));
 }
 
 void frmHistory::showKeyword(const QString &keyword)
+{
+    loadKeyword(keyword);
+    SSTab1->setCurrentIndex(TabKeyword);
+}
+
+void frmHistory::loadKeyword(const QString &keyword)
 {
     m_keyword = keyword;
     m_keywordHistory = m_history.keywordHistory(keyword);
@@ -421,7 +443,6 @@ void frmHistory::showKeyword(const QString &keyword)
                         ? QStringLiteral("关键词“%1”不在排名历史中").arg(keyword)
                         : QStringLiteral("关键词“%1”在 %2 次查询中的排名").arg(keyword).arg(m_keywordHistory.size()));
     drawKeywordChart();
-    SSTab1->setCurrentIndex(TabKeyword);
     updateCommands();
 }
 
@@ -436,12 +457,11 @@ void frmHistory::drawKeywordChart()
     const int lowest = qMax(1, m_trend.maxPosition);
     // Place 1 at the top; failed checks are marked above it.
     y->setReverse(true);
-    y->setRange(0, lowest + 0.5);
+    y->setRange(0.4, lowest + 0.5);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(1);
     y->setTickInterval(qMax(1, int(std::ceil(lowest / 10.0))));
     y->setLabelFormat(QStringLiteral("%d"));
-    y->setTitleText(QStringLiteral("名次"));
     m_keywordChart->addAxis(x, Qt::AlignBottom);
     m_keywordChart->addAxis(y, Qt::AlignLeft);
 
@@ -484,7 +504,7 @@ void frmHistory::drawKeywordChart()
     failures->setColor(kFailedColour);
     failures->setBorderColor(kFailedColour);
     for (double xAt : m_trend.failures)
-        failures->append(xAt, 0.25);
+        failures->append(xAt, 0.6);
     attach(failures);
 }
 
@@ -604,7 +624,7 @@ void frmHistory::deleteRun()
     m_runId = 0;
     fillRuns();
     if (!m_keyword.isEmpty())
-        showKeyword(m_keyword);
+        loadKeyword(m_keyword);
 }
 
 void frmHistory::updateCommands()

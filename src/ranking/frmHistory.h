@@ -70,6 +70,8 @@ private:
     void onRunChosen();
     void fillEntries();
     void drawShares();
+    // The keyword's history, table and chart, without bringing its tab forward.
+    void loadKeyword(const QString &keyword);
     void drawKeywordChart();
     void exportRun();
     void exportKeyword();
