@@ -11,6 +11,7 @@ packages=(
   libqt6sql6-sqlite qt6-charts-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-translations-l10n
+  librsvg2-bin desktop-file-utils appstream
   xvfb xauth fonts-wqy-microhei
 )
 

@@ -17,11 +17,11 @@ table.list th, table.list td { border: 1px solid #d5dde8; padding: 4px 10px; }
 table.list th { background: #f3f6fa; }
 </style>)";
 
-QString frame(const QString &title, const SimAccount &account, const QString &body)
+QString frame(const QString &title, const SimAccount &account, const QString &body, const QString &head = QString())
 {
     const QString id = SimHtml::escape(account.userId);
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + title
-           + QStringLiteral("_模拟推广平台</title>\n") + QString::fromUtf8(kStyle)
+           + QStringLiteral("_模拟推广平台</title>\n") + QString::fromUtf8(kStyle) + head
            + QStringLiteral("\n</head>\n<body>\n<div id=\"top\"><span class=\"logo\">模拟推广平台</span>帐号: <span id=\"account\">")
            + SimHtml::escape(account.user) + QStringLiteral("</span> (<span id=\"userid\">") + id
            + QStringLiteral("</span>)</div>\n<div id=\"nav\"><a href=\"/console/main.do?userid=") + id
@@ -47,20 +47,10 @@ QString ConsolePages::home(const SimAccount &account)
                      + QStringLiteral("</h1>\n<p>帐户余额: 1280.00 元 &nbsp; 今日消费: 36.50 元</p>"));
 }
 
-QString ConsolePages::planList(const SimAccount &account)
+QString ConsolePages::page(const QString &title, const SimAccount &account, const QString &body,
+                          const QString &head)
 {
-    static const char *const kPlans[] = {"品牌推广", "产品推广", "地区推广"};
-    QString rows;
-    int n = 0;
-    for (const char *plan : kPlans) {
-        ++n;
-        rows += QStringLiteral("<tr><td>") + QString::number(n) + QStringLiteral("</td><td>") + QString::fromUtf8(plan)
-                + QStringLiteral("</td><td>有效</td></tr>\n");
-    }
-    return frame(QStringLiteral("推广计划"), account,
-                 QStringLiteral("<h2>推广计划列表</h2>\n<table id=\"planList\" class=\"list\">\n"
-                                "<tr><th>序号</th><th>推广计划</th><th>状态</th></tr>\n")
-                     + rows + QStringLiteral("</table>"));
+    return frame(title, account, body, head);
 }
 
 ConsolePages::Prices ConsolePages::pricesOf(const QString &keyword)

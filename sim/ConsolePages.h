@@ -11,8 +11,10 @@ class ConsolePages
 {
 public:
     static QString home(const SimAccount &account);
-    // A plain list of the account's plans.
-    static QString planList(const SimAccount &account);
+    // Any console page: the frame with its navigation bar around `body`;
+    // `head` goes into the document's head after the style sheet.
+    static QString page(const QString &title, const SimAccount &account, const QString &body,
+                        const QString &head = QString());
     // The price tool: input WordInput and button WordSearchBtn, and the price
     // table of `keyword` when one was asked for.
     static QString wordSearch(const SimAccount &account, const QString &keyword);

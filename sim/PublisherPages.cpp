@@ -1,5 +1,6 @@
 #include "PublisherPages.h"
 
+#include "ToolSitePages.h"
 #include "common/Gb18030.h"
 
 namespace {
@@ -36,8 +37,9 @@ QString PublisherPages::page(const QString &path)
     }
     if (path == QLatin1String("/tool/")) {
         return frame(QStringLiteral("tool"), QStringLiteral("Vantrel 在线工具"),
-                     QStringLiteral("<ul>\n<li><a href=\"/s?wd=%E9%B2%9C%E8%8A%B1\">排名查询示例</a></li>\n"
-                                    "<li>关键词密度分析</li>\n</ul>"));
+                     ToolSitePages::publisherQuickForm(QString())
+                         + QStringLiteral("\n<ul>\n<li><a href=\"/s?wd=%E9%B2%9C%E8%8A%B1\">排名查询示例</a></li>\n"
+                                          "<li>关键词密度分析</li>\n</ul>"));
     }
     if (path == QLatin1String("/wish")) {
         return frame(QStringLiteral("wish"), QStringLiteral("Vantrel 意见建议"),

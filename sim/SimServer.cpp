@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include "AccountConsole.h"
 #include "CaptchaImage.h"
 #include "ConsolePages.h"
 #include "LoginPage.h"
@@ -9,6 +10,7 @@
 #include "SimHtml.h"
 #include "SimLogin.h"
 #include "TestPages.h"
+#include "ToolSitePages.h"
 
 #include <httplib.h>
 
@@ -297,6 +299,7 @@ public:
     quint16 m_port = 0;
     std::thread m_thread;
     SimLogin m_login; // has its own lock
+    AccountConsole m_accounts; // has its own lock
     std::atomic<int> m_loginSubmits{0};
     std::atomic<int> m_loginDelayMs{0};
     PriceToolSwitch m_priceTool;
@@ -375,7 +378,8 @@ private:
         const Connection *c = t_connection;
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (!m_stopping) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            // Rounded up: a hold never ends before its time.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return true;
             const int slice = int(std::min<long long>(left, 100));
@@ -424,6 +428,7 @@ private:
         Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
         addLoginRoutes();
         addConsoleRoutes();
+        addToolSiteRoutes();
         Get(R"(/publisher/ver\.txt)", [this](const httplib::Request &, httplib::Response &res) {
             QString latest;
             {
@@ -532,10 +537,9 @@ private:
             if (const auto account = requireOwnPage(req, res))
                 sendHtml(res, ConsolePages::home(*account));
         });
-        Get(R"(/plan/planListAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
-            if (const auto account = requireOwnPage(req, res))
-                sendHtml(res, ConsolePages::planList(*account));
-        });
+        m_accounts.addRoutes(
+            *this, [this](const httplib::Request &req, httplib::Response &res) { return requireOwnPage(req, res); },
+            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); });
         Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
             // The page's own form sends the keyword form-encoded.
             const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
@@ -591,6 +595,49 @@ private:
         }
         dropConnection();
         return false;
+    }
+
+    // The web tools' services: chat service, analytics, IP look-up, and the
+    // quick query's answer on the publisher's tool page (before /publisher/).
+    void addToolSiteRoutes()
+    {
+        using namespace ToolSitePages;
+        Get("/login.php", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, chatLogin(QString())); });
+        Post("/login.php", [](const httplib::Request &req, httplib::Response &res) {
+            const Params form = parsePairs(QByteArray::fromStdString(req.body), true);
+            if (param(form, "username").value_or(QString()).trimmed().isEmpty()
+                || param(form, "password").value_or(QString()).isEmpty())
+                return sendHtml(res, chatLogin(QStringLiteral("请输入用户名和密码")));
+            setCookie(res, ChatSessionCookie, QLatin1String(ChatSessionValue));
+            redirect(res, QStringLiteral("/kf/main.php"));
+        });
+        const auto signedIn = [](const httplib::Request &req, httplib::Response &res) {
+            if (cookie(req, ChatSessionCookie) == QLatin1String(ChatSessionValue))
+                return true;
+            redirect(res, QStringLiteral("/login.php"));
+            return false;
+        };
+        Get(R"(/kf/main\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+            if (signedIn(req, res))
+                sendHtml(res, chatDesk());
+        });
+        Get(R"(/kf/visitors\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+            if (signedIn(req, res))
+                sendHtml(res, chatVisitors(intParam(parseQuery(req.target, false), "page").value_or(1)));
+        });
+        Get(R"(/tongji/?)", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, analyticsStart()); });
+        Get(R"(/ips\.asp)", [this](const httplib::Request &req, httplib::Response &res) {
+            // The service's own form sends the address form-encoded.
+            const QString ip = param(parseQuery(req.target, true), "ip").value_or(QString());
+            const QString trimmed = ip.trimmed();
+            if (trimmed == QLatin1String(SilentAddress))
+                return sendInTwoParts(res, ipLookupFirstPart(ip), QString(), -1);
+            sendInTwoParts(res, ipLookupFirstPart(ip), ipLookupLastPart(ip),
+                           trimmed == QLatin1String(SlowAddress) ? SlowAnswerMs : 0);
+        });
+        Get(R"(/publisher/tool/ip\.asp)", [](const httplib::Request &req, httplib::Response &res) {
+            sendHtml(res, publisherQuickAnswer(param(parseQuery(req.target, true), "iptext").value_or(QString())));
+        });
     }
 
     void addTestRoutes()
@@ -801,7 +848,15 @@ public:
                     return QStringLiteral("not a picture code: ") + p.second;
                 captcha = p.second == QLatin1String("random") ? QString() : p.second;
             } else {
-                return QStringLiteral("unknown key: ") + p.first;
+                QString error;
+                switch (m_accounts.control(p.first, p.second, error)) {
+                case AccountConsole::Control::Done:
+                    break;
+                case AccountConsole::Control::Refused:
+                    return error;
+                case AccountConsole::Control::NotMine:
+                    return QStringLiteral("unknown key: ") + p.first;
+                }
             }
         }
         {
@@ -896,15 +951,21 @@ QString SimServer::baseUrl() const
 QString SimServer::endpointsIni() const
 {
     const QString base = baseUrl();
+    // The web tools tell their services apart by host name: each gets a
+    // name of its own, which the browser resolves to this machine.
+    const auto hostBase = [this](const QString &host) {
+        return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port());
+    };
     const QPair<const char *, QString> entries[] = {
         {"SearchSite", base},
         {"ConsoleSite", base},
         {"LoginSite", base},
         {"PromoSiteHost", SimCatalog::promoSiteHost()},
         {"ClickCounterImage", base + QStringLiteral("/c.gif")},
-        {"ChatServiceSite", base},
-        {"AnalyticsServiceSite", base},
-        {"IpLookupSite", base},
+        {"ChatServiceSite", hostBase(QLatin1String(ToolSitePages::ChatHost))},
+        {"AnalyticsServiceSite",
+         hostBase(QLatin1String(ToolSitePages::AnalyticsHost)) + QLatin1String(ToolSitePages::AnalyticsMount)},
+        {"IpLookupSite", hostBase(QLatin1String(ToolSitePages::IpLookupHost))},
         {"PublisherSite", base + QLatin1String(PublisherPages::Mount)},
     };
     QString ini = QStringLiteral("[Endpoints]\r\n");

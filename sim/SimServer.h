@@ -39,7 +39,9 @@ class SimServerCore;
 // address names the account (userid=ID) also send another account's address
 // to "/" (which forwards a signed-in browser to its own console home):
 //   /console/main.do?userid=ID             console home
-//   /plan/planListAction.do?userid=ID      plan list
+//   /plan/planListAction.do?userid=ID, /unit/unitListAction.do, /material/materialListAction.do
+//                        the account's plan, unit and keyword lists (AccountConsole.h,
+//                        with their switches)
 //   /material/wordSearchAction.do[?WordInput=KW]   price tool: input WordInput,
 //                        button WordSearchBtn; with a keyword (form-encoded) its
 //                        made-up price table. The price switch applies.
@@ -53,6 +55,14 @@ class SimServerCore;
 //                        a results page like /s (keyword as there) with the ads of
 //                        SimCatalog::previewAds(KW, N); area 1 is the public page.
 //                        400 without a positive area. The search switches apply.
+// Web tools (ToolSitePages.h): ChatServiceSite, AnalyticsServiceSite and
+// IpLookupSite are this server under host names of their own (*.localhost):
+//   /login.php           chat service sign-in (GET form, POST any name and password)
+//   /kf/main.php, /kf/visitors.php?page=1|2   the desk and the visitor list (signed in)
+//   /tongji/             analytics start page
+//   /ips.asp?ip=A&action=2   IP look-up form and answers; one address answers
+//                        slowly, one never
+//   /publisher/tool/ip.asp?iptext=A   the publisher tool page's quick query answer
 //   /test/slow?ms=N      first part at once (chunked), "<p id=last>" part N ms later
 //   /test/hang           the same first part, then nothing until stop() (at most 10 minutes)
 //   /test/trickle[/...]  plain text, one blank every 200 ms, never ending (until stop())
@@ -94,6 +104,7 @@ class SimServerCore;
 //   price=normal         the price tool page answers at once again
 //   price=slow&ms=N      the price tool page answers N ms late (default 2000)
 //   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
+//   accountdata, pagesize, total, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer
 {

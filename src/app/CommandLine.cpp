@@ -11,6 +11,8 @@ enum Option : unsigned {
     Keyword = 1 << 4,
     Run = 1 << 5,
     Csv = 1 << 6,
+    AccountKeywords = 1 << 7,
+    Plan = 1 << 8,
 };
 
 struct CommandSpec {
@@ -25,6 +27,7 @@ const CommandSpec kCommands[] = {
     {"parse", 1, Address, true},
     {"rank", 1, Address | Region | Jobs | NoHistory, true},
     {"history", 0, Keyword | Run | Csv, false},
+    {"account", 0, AccountKeywords | Plan, false},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -34,6 +37,19 @@ const CommandSpec *findCommand(const QString &word)
             return &spec;
     }
     return nullptr;
+}
+
+// The last --config from `from` on, or `current` when there is none.
+QString configAfter(const QStringList &arguments, int from, QString current)
+{
+    for (int i = from; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg.startsWith(QLatin1String("--config=")))
+            current = arg.mid(int(qstrlen("--config=")));
+        else if (arg == QLatin1String("--config") && i + 1 < arguments.size())
+            current = arguments[++i];
+    }
+    return current;
 }
 
 CommandLine failure(const QString &message)
@@ -69,7 +85,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         auto takes = [&spec](Option option) { return spec && (spec->options & option); };
 
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            // The help names the settings file in use, so a --config after it counts too.
             line.action = Action::Help;
+            line.configFile = configAfter(arguments, i + 1, line.configFile);
             return line;
         }
         if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
@@ -104,6 +122,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             line.jobs = takeValue(value) ? value.toInt(&ok) : 0;
             if (!ok || line.jobs < 1 || line.jobs > kMaxJobs)
                 return failure(QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobs));
+        } else if (arg == QLatin1String("--keywords") && takes(AccountKeywords)) {
+            line.keywords = true;
+        } else if (name == QLatin1String("--plan") && takes(Plan)) {
+            if (!takeValue(line.plan) || line.plan.isEmpty())
+                return failure(QStringLiteral("--plan needs a plan id"));
         } else if (arg.startsWith(QLatin1String("--"))) {
             return failure(QStringLiteral("unknown option %1").arg(arg));
         } else if (!spec && line.positional.isEmpty()) {
@@ -143,14 +166,41 @@ QString CommandLine::usage()
         "        print the ranking history: the runs, one run's keywords (--run),\n"
         "        a keyword over the runs (--keyword); --csv: as CSV (the whole\n"
         "        history without --run and --keyword)\n"
+        "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
+        "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
+        "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"
+        "        TAB keyword\"); --plan ID reads that plan only\n"
         "  vantrel --help | --version\n"
         "\n"
         "Options:\n"
-        "  --config FILE   settings file (default: Config.ini beside the program);\n"
-        "                  the browser data lives in a folder beside it\n"
+        "  --config FILE   settings file; without it Config.ini beside the program\n"
+        "                  when its folder is writable, else\n"
+        "                  $XDG_CONFIG_HOME/Vantrel/Config.ini (~/.config/Vantrel);\n"
+        "                  the browser data and the ranking history live\n"
+        "                  beside it\n"
         "  --jobs N        rank: check N keywords at once in N panes (1 to 8,\n"
         "                  default 1); the output keeps the file's order\n"
         "\n"
         "Exit status: 0 done, 1 no such run or keyword in the history, 2 wrong usage,\n"
-        "3 page not loaded in time, 4 not signed in, 5 history file not readable.\n");
+        "3 page not loaded in time (account: a list not read after its retries),\n"
+        "4 not signed in, 5 history file not readable.\n");
+}
+
+QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)
+{
+    QString where;
+    switch (origin) {
+    case AppPaths::SettingsOrigin::Option:
+        where = QStringLiteral("given by --config");
+        break;
+    case AppPaths::SettingsOrigin::BesideProgram:
+        where = QStringLiteral("beside the program");
+        break;
+    case AppPaths::SettingsOrigin::UserFolder:
+        where = QStringLiteral("in your configuration folder");
+        break;
+    }
+    if (!exists)
+        where += QStringLiteral("; made by the first save");
+    return QStringLiteral("Settings file: %1 (%2)\n").arg(file, where);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppPaths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,14 +13,15 @@
 //   vantrel parse  [--config FILE] --address ADDR URL
 //   vantrel rank   [--config FILE] --address ADDR [--region NAME] [--jobs N] [--no-history] KEYWORDS_FILE
 //   vantrel history [--config FILE] [--keyword K] [--run N] [--csv]
+//   vantrel account [--config FILE] [--keywords] [--plan ID]
 struct CommandLine {
     static constexpr int kMaxJobs = 8;
 
     enum class Action { Gui, Help, Version, Command, Error };
 
     Action action = Action::Gui;
-    QString command;      // "markup", "parse", "rank", "history"
-    QString configFile;   // empty: Config.ini beside the program
+    QString command;      // "markup", "parse", "rank", "history", "account"
+    QString configFile;   // empty: the default settings file
     QString address;
     QString region;
     int jobs = 1;         // panes checking at once, 1 to kMaxJobs
@@ -26,9 +29,13 @@ struct CommandLine {
     QString keyword;      // history: one keyword
     qint64 run = 0;       // history: one run, 0 for none
     bool csv = false;     // history: as CSV
+    bool keywords = false; // account: the units and keywords too
+    QString plan;          // account: only this plan id
     QStringList positional;
     QString error;        // what is wrong, for Action::Error
 
     static CommandLine parse(const QStringList &arguments);
     static QString usage();
+    // The line of the help that names the settings file in use.
+    static QString settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists);
 };

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AccountCommand.h"
 #include "frmIndex.h"
 #include "frmMain.h"
 #include "MarkupCommand.h"
@@ -14,6 +15,7 @@
 #include "common/Settings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <memory>
@@ -25,6 +27,12 @@ int RunProgram(int argc, char **argv)
     WebEngineSetup::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
+    // The desktop matches the windows to the menu entry by this name.
+    app.setDesktopFileName(QLatin1String(AppPaths::kDesktopId));
+    QIcon icon;
+    for (const char *size : {"48", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(AppPaths::kDesktopId)));
+    app.setWindowIcon(icon);
     app.setQuitOnLastWindowClosed(false);
     InstallQtChineseTranslations();
     AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
@@ -73,6 +81,8 @@ int RunCommand(const CommandLine &line, int argc, char **argv)
         return RunParseCommand(line, argc, argv);
     if (line.command == QLatin1String("rank"))
         return RunRankCommand(line, argc, argv);
+    if (line.command == QLatin1String("account"))
+        return RunAccountCommand(line, argc, argv);
     std::fprintf(stderr, "vantrel: %s is not available\n", line.command.toUtf8().constData());
     return 2;
 }

@@ -3,9 +3,9 @@
 #include "HeadlessSession.h"
 #include "common/AppPaths.h"
 #include "common/Settings.h"
+#include "common/TextFile.h"
 #include "ranking/HistoryExport.h"
 #include "ranking/HistoryRecorder.h"
-#include "ranking/KeywordFile.h"
 #include "ranking/RankList.h"
 
 #include <QCoreApplication>
@@ -72,13 +72,13 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     const QString region = line.region.isEmpty() ? QStringLiteral("当前") : line.region;
     HeadlessSession session(argc, argv);
 
-    const KeywordFileRead read = ReadKeywordFile(line.positional.value(0));
+    const TextLinesRead read = ReadNonBlankLines(line.positional.value(0));
     if (!read.ok) {
         printErr(QStringLiteral("vantrel: cannot read %1: %2\n").arg(line.positional.value(0), read.error));
         return 2;
     }
 
-    const QStringList &keywords = read.keywords;
+    const QStringList &keywords = read.lines;
     const qsizetype count = keywords.size();
     // Lines go out in the file's order, each as soon as every keyword before it is done.
     std::vector<std::optional<QString>> lines(static_cast<size_t>(count));

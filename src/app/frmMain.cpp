@@ -10,6 +10,7 @@
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/IniFile.h"
+#include "common/Lease.h"
 #include "common/PublisherLinks.h"
 #include "common/Settings.h"
 #include "common/TimeScale.h"
@@ -89,9 +90,9 @@ frmMain::frmMain(QWidget *splash)
     SSTab1 = new SSTab(central);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setToolTip(QStringLiteral("双击显示/隐藏右侧窗口"));
-    account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")));
+    account = new AccountPanel(SSTab1->addTab(QStringLiteral("计划列表")), *this);
     ranking = new RankingPanel(SSTab1->addTab(QStringLiteral("查询排名")), *this);
-    tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")));
+    tools = new ToolsPanel(SSTab1->addTab(QStringLiteral("其他功能")), *this);
     connect(ranking, &RankingPanel::settingsRequested, this, &frmMain::settingsRequested);
     connect(this, &frmMain::statisticsRequested, ranking, &RankingPanel::openStatisticsWindow);
     connect(ranking, &RankingPanel::statisticsMarkCleared, this, [this] { MenuResult->setChecked(false); });
@@ -112,10 +113,9 @@ frmMain::frmMain(QWidget *splash)
     console = new ConsoleTab(SSTab2->addTab(QStringLiteral("控制台")));
 
     // The publisher tab names itself after the page it shows.
-    connect(publisherTab->pane, &BrowserPane::documentComplete, this, [this](BrowserPane *pane, const QString &) {
-        const QString title = pane->currentTitle().left(10);
-        SSTab2->tabBar()->setTabText(3, title.isEmpty() ? QStringLiteral("浏览器") : title);
-    });
+    publisherTab->nameAfterPage();
+    connect(publisherTab, &BrowsingTab::captionChanged, this,
+            [this](const QString &caption) { SSTab2->tabBar()->setTabText(3, caption); });
 
     connect(SSTab1, &SSTab::doubleClicked, this, &frmMain::onSSTab1DoubleClick);
     connect(SSTab2, &SSTab::doubleClicked, this, &frmMain::onSSTab2DoubleClick);
@@ -134,6 +134,22 @@ frmMain::frmMain(QWidget *splash)
     });
     wireLookupAndSettings();
 
+    // The account tab: the plan load after a login, and keywords sent to the
+    // ranking check, which replace its lists unless a run is working through them.
+    connect(session, &SessionController::planLoadRequested, account, &AccountPanel::loadPlans);
+    connect(account, &AccountPanel::keywordsToRanking, this, [this](const QStringList &keywords) {
+        if (ranking->lists()->isHeld()) {
+            Dialogs::message(this, RankingPanel::listsHeldText());
+            return;
+        }
+        ranking->ShowMasterLists();
+        ranking->ClearRankingLists();
+        ranking->AppendKeywords(keywords);
+        ranking->RefreshCounters();
+        ranking->RefreshCopyButtons();
+        showLeftTab(LeftTab::Ranking);
+    });
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
@@ -148,6 +164,9 @@ frmMain::frmMain(QWidget *splash)
     LoadSettings();
     ranking->clearCounters();
 
+    // Captions that need more room than designed widen the left tab set.
+    WidenLeftTabSet(m_layout, ranking->neededWidthTwips() - m_layout.SSTab1.width);
+    tools->fitTabWidth(m_layout.SSTab1.width);
     resize(twipsSize(18075, 9600));
     applyLayout();
     Timer5->start();
@@ -288,11 +307,6 @@ void frmMain::buildMenus()
     MenuAbout = action(help, "MenuAbout", QStringLiteral("关于"));
     MenuUseHelp = action(help, "MenuUseHelp", QStringLiteral("使用帮助"));
     MenuUpdate = action(help, "MenuUpdate", QStringLiteral("在线升级"));
-
-    MenuTree = new QMenu(QStringLiteral("计划列表"), this);
-    MenuTree->setObjectName(QStringLiteral("MenuTree"));
-    MenuLoadKeyWordList = new QMenu(QStringLiteral("加载关键词列表菜单"), this);
-    MenuLoadKeyWordList->setObjectName(QStringLiteral("MenuLoadKeyWordList"));
 
     connect(MenuNewSoft, &QAction::triggered, this, &frmMain::onMenuNewSoft);
     connect(MenuLogin, &QAction::triggered, this, &frmMain::loginRequested);

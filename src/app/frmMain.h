@@ -68,8 +68,6 @@ public:
     // Menu items
     QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult, *MenuHistory;
     QAction *MenuAbout, *MenuUseHelp, *MenuUpdate;
-    QMenu *MenuTree;             // context menu of the account tree
-    QMenu *MenuLoadKeyWordList;  // context menu of the account keyword list
 
     ProgressBar *ProgressBar1;   // the banner strip
     lvButtons_H *lvButtons_H1;   // the banner's login button

@@ -2,20 +2,20 @@
 
 #include "frmAddKey.h"
 #include "frmResult.h"
-#include "KeywordFile.h"
 #include "ResultCategories.h"
 #include "common/Lease.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
+#include "shell/ImportLines.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
+#include "widgets/FitText.h"
 #include "widgets/Twips.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -251,6 +251,8 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     for (QPushButton *copy : {Command12, Command13, Command14})
         copy->setEnabled(false);
 
+    fitRows();
+
     connect(List1, &QListWidget::itemSelectionChanged, this, &RankingPanel::onList1Selection);
     connect(List2, &QListWidget::itemSelectionChanged, this, &RankingPanel::onList2Selection);
     for (int k = 0; k < 7; ++k)
@@ -263,6 +265,33 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     connect(Command12, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Keywords); });
     connect(Command13, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Results); });
     connect(Command14, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Both); });
+}
+
+void RankingPanel::fitRows()
+{
+    // An address such as the demo's, with a path: "/sh" and "/gd" must not look the same.
+    const QString address = QStringLiteral("www.example-site.com/ab");
+    Combo2->setProperty(FitText::kSampleProperty, address);
+    Text2->setProperty(FitText::kSampleProperty, address);
+    const QList<QList<QWidget *>> rows{
+        {Option3[0], Combo1[0], Command1, Command7, Label14_0},
+        {Option3[1], Combo1[1], Command23, Command24, Label2_0},
+        {Label1, Combo2, Command8, Command9, Check5, Text2},
+        {Label6, Check1, Check2, Check4, Check7, Check8, Check9},
+        {Label3, Label12, Label13},
+        {Option1[0], Option1[1], Option1[2], Option1[5], Option1[6], Option1[3], Option1[4]},
+        {Command3, Command4, Command6, Command2, Command15},
+        {Command10, Command11, Command12, Command13, Command14},
+    };
+    m_neededWidth = 0;
+    for (const QList<QWidget *> &row : rows)
+        m_neededWidth = qMax(m_neededWidth, FitText::fitRow(row));
+}
+
+int RankingPanel::neededWidthTwips() const
+{
+    // The rows' right edge and the designer's margin to the tab's edge.
+    return pixelsToTwips(m_neededWidth) + 90;
 }
 
 void RankingPanel::applyLayout(const MainLayout &layout)
@@ -336,7 +365,8 @@ void RankingPanel::rebuildFavouriteRow(QLabel *templ, QList<QLabel *> &row, cons
         favourite->setObjectName(QString::fromLatin1(name));
         left += 30;
         favourite->setGeometry(twipsToPixels(left), templ->y(), twipsToPixels(400), templ->height());
-        left += 400;
+        FitText::grow(favourite);
+        left += pixelsToTwips(favourite->width());
         favourite->setToolTip(templ->toolTip());
         favourite->setForegroundRole(QPalette::Highlight);
         favourite->setCursor(Qt::PointingHandCursor);
@@ -543,24 +573,11 @@ void RankingPanel::onImport()
 {
     if (!listsFree())
         return;
-    const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
-    if (path.isEmpty()) {
-        Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
+    const std::optional<QStringList> keywords = ImportLines(dialogParent(), [this] { return listsFree(); });
+    if (!keywords)
         return;
-    }
-    const KeywordFileRead read = ReadKeywordFile(path);
-    // The dialog let events run: the lists may have been taken meanwhile.
-    if (!listsFree())
-        return;
-    if (!read.ok) {
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
-                             + read.error,
-                         QMessageBox::Warning);
-        return;
-    }
     ClearRankingLists();
-    AppendKeywords(read.keywords);
+    AppendKeywords(*keywords);
     RefreshCounters();
     RefreshCopyButtons();
 }

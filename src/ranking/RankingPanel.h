@@ -38,6 +38,8 @@ public:
 
     // Places the controls whose geometry follows the window (lists, option and button rows).
     void applyLayout(const MainLayout &layout);
+    // The tab's width the panel's rows need once their captions fit, in twips.
+    int neededWidthTwips() const;
 
     // Re-applies the saved options and rebuilds the favourite labels and the
     // favourite address box from `settings`.
@@ -159,6 +161,8 @@ signals:
     void historyRequested();
 
 private:
+    // Controls grow to their captions, the ones after them move along.
+    void fitRows();
     void onDisplayAddressSwitch();
     void rebuildFavouriteRow(QLabel *templ, QList<QLabel *> &row, const QStringList &areas);
     void onFavouriteClicked(QLabel *label);
@@ -184,6 +188,7 @@ private:
     MainHost &m_host;
     Holdable *m_listsHold;
     bool m_runBusy = false;
+    int m_neededWidth = 0; // pixels
     int m_upperFavourites = 0;
     QStringList m_lists[20]; // by designer number; 1 and 2 are the widgets
     int m_view = 0;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 
 frmResult::frmResult(QWidget *mainWindow)
     : BorderlessWindow(mainWindow)
@@ -35,6 +36,8 @@ frmResult::frmResult(QWidget *mainWindow)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(135, 570, 5805, 1815));
     Text1->setReadOnly(true);
+    // The window is made wide enough for every line (fitToText): a line never wraps.
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(10.5);
     Text1->setFont(song);
@@ -72,8 +75,10 @@ frmResult::frmResult(QWidget *mainWindow)
 
 void frmResult::open()
 {
-    // Shown again where it was: only the first showing is centred.
+    // Shown again where it was: only the first showing is centred. Measured
+    // again once shown, with the font the window really has.
     show();
+    fitToText(Text1->toPlainText());
     raise();
     holdOwner(m_mainWindow);
 }
@@ -81,7 +86,36 @@ void frmResult::open()
 void frmResult::setText(const QString &text)
 {
     m_text = text;
-    Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text1->setPlainText(shown);
+    fitToText(shown);
+}
+
+void frmResult::fitToText(const QString &shown)
+{
+    // Long percentages make the "总计" line wider than the designed box, and a
+    // failed-check line makes the text longer: the window grows so that no
+    // line wraps and none hides, never below its designed size.
+    const QFontMetrics metrics(Text1->font());
+    int widest = 0;
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    // Frame, document margins, the cursor and a line's worth of slack below,
+    // so that no scroll bar appears to take its width back.
+    const int chrome = 2 * Text1->frameWidth() + 2 * int(Text1->document()->documentMargin()) + 16;
+    const int needWidth = widest + chrome;
+    const int needHeight = int(lines.size() + 1) * metrics.lineSpacing() + chrome;
+
+    const QSize designed = twipsSize(6090, 3045);
+    const QSize designedText = twipsSize(5805, 1815);
+    const int extraWidth = qMax(0, needWidth - designedText.width());
+    const int extraHeight = qMax(0, needHeight - designedText.height());
+    setFixedSize(designed + QSize(extraWidth, extraHeight));
+    titleStrip->setGeometry(twipsRect(0, 0, 6090, 390).adjusted(0, 0, extraWidth, 0));
+    Text1->setGeometry(twipsRect(135, 570, 5805, 1815).adjusted(0, 0, extraWidth, extraHeight));
+    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315).translated(extraWidth / 2, extraHeight));
+    Label1->move(twipsToPixels(690), twipsToPixels(2580) + extraHeight);
 }
 
 void frmResult::copyResult()

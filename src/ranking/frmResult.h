@@ -44,6 +44,7 @@ protected:
 
 private:
     void copyResult();
+    void fitToText(const QString &shown);
 
     QWidget *m_mainWindow;
     QString m_text;

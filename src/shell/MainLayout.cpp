@@ -133,3 +133,13 @@ void DropSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY)
     if (bar == Splitter::Upper)
         setSize(layout.WebBrowser2.height, b.top - layout.WebBrowser2.top);
 }
+
+void WidenLeftTabSet(MainLayout &layout, int twips)
+{
+    if (twips <= 0)
+        return;
+    layout.SSTab1.width += twips;
+    layout.List2.width += twips;
+    layout.lstKeyWord.width += twips;
+    layout.Frame4.width += twips;
+}

@@ -99,6 +99,11 @@ enum class Splitter { Upper, Lower };
 // Releases a dragged bar: `pointerY` is the pointer's position inside the bar,
 // `grabY` the remembered one. Clamps the bar into the tab and, for the upper
 // bar, lets the top pane end at it. The caller runs LayoutMainWindow afterwards.
+// Makes the left tab set `twips` wider than designed when its panels' rows need
+// it (captions at this system's font metrics); the lists at the right edge of
+// its tabs take the extra width. Nothing for 0 or less.
+void WidenLeftTabSet(MainLayout &layout, int twips);
+
 void DropSplitter(MainLayout &layout, Splitter bar, int pointerY, int grabY);
 
 // Moves a bar while it is dragged with the left button held.

@@ -2,16 +2,17 @@
 
 #include "common/browser/BrowserPane.h"
 #include "common/Lease.h"
+#include "common/PublisherLinks.h"
 #include "widgets/ClickImage.h"
 #include "widgets/Twips.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 NavigationBar::NavigationBar(const QString &toolbarName, const QString &boxName, QWidget *parent)
     : QWidget(parent)
@@ -43,7 +44,13 @@ NavigationBar::NavigationBar(const QString &toolbarName, const QString &boxName,
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setMaxVisibleItems(20);
-    m_box->lineEdit()->installEventFilter(this);
+    // Enter in the box: the key reaches the line edit through the box, past
+    // any filter on the line edit, and ends as its returnPressed.
+    connect(m_box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        // Sent: the address the pane then reports replaces the typed text.
+        m_box->lineEdit()->setModified(false);
+        navigateToBox();
+    });
     // A pick from the list navigates; the history rewrite's own selection does not.
     connect(m_box, qOverload<int>(&QComboBox::activated), this, [this] {
         if (!m_suppressNavigate)
@@ -83,17 +90,29 @@ void NavigationBar::attach(BrowserPane *pane, RecordOn recordOn)
         m_box->setEnabled(!held);
     });
     if (recordOn == RecordOn::NavigationComplete)
-        connect(pane, &BrowserPane::navigationComplete, this,
-                [this](BrowserPane *, const QString &) { recordAddress(m_pane->currentAddress()); });
+        connect(pane, &BrowserPane::navigationComplete, this, &NavigationBar::RecordPaneAddress);
     else
-        connect(pane, &BrowserPane::documentComplete, this,
-                [this](BrowserPane *, const QString &) { recordAddress(m_pane->currentAddress()); });
+        connect(pane, &BrowserPane::documentComplete, this, &NavigationBar::RecordPaneAddress);
 }
 
-void NavigationBar::recordAddress(const QString &address)
+QString NavigationBar::displayAddress(const QString &address)
 {
+    const QUrl url(address);
+    return url.isValid() ? url.toString(QUrl::PrettyDecoded) : address;
+}
+
+void NavigationBar::RecordPaneAddress()
+{
+    if (!m_pane)
+        return;
+    const QString address = displayAddress(m_pane->currentAddress());
     if (address.isEmpty())
         return;
+    // An address the user is typing stays in the box; the list changes under it.
+    QLineEdit *edit = m_box->lineEdit();
+    const bool typing = edit->hasFocus() && edit->isModified();
+    const QString typed = edit->text();
+    // The box's own selection event must not send the pane there a second time.
     m_suppressNavigate = true;
     const int found = m_box->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found >= 0)
@@ -101,6 +120,10 @@ void NavigationBar::recordAddress(const QString &address)
     m_box->insertItem(0, address);
     m_box->setCurrentIndex(0);
     m_suppressNavigate = false;
+    if (typing) {
+        edit->setText(typed);
+        edit->setModified(true);
+    }
 }
 
 void NavigationBar::onButton(const QString &key)
@@ -115,9 +138,12 @@ void NavigationBar::onButton(const QString &key)
         m_pane->stop();
     else if (key == QLatin1String("Refresh"))
         m_pane->refresh();
-    else if (key == QLatin1String("Home"))
+    else if (key == QLatin1String("Home")) {
+        // Home is the publisher's home page, or a blank page without a publisher site.
+        const QString home = PublisherLinks::productHome();
+        m_pane->setHomeAddress(home.isEmpty() ? QStringLiteral("about:blank") : home);
         m_pane->goHome();
-    else if (key == QLatin1String("Search"))
+    } else if (key == QLatin1String("Search"))
         m_pane->goSearch();
 }
 
@@ -125,16 +151,4 @@ void NavigationBar::navigateToBox()
 {
     if (m_pane && !m_pane->holdable()->isHeld())
         m_pane->navigate(m_box->currentText().trimmed());
-}
-
-bool NavigationBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box->lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            navigateToBox();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -10,7 +10,9 @@ class QToolBar;
 
 // A pane's navigation toolbar (Back, Forward, Stop, Refresh, Home, Search),
 // the label "地址：" and the address box whose list keeps the addresses the
-// pane has shown, newest first.
+// pane has shown, newest first and each once. A pick from the list or Enter
+// in the box navigates the pane; the pane's completion event (which one is
+// the pane's, see RecordOn) moves its address to the top of the list.
 class NavigationBar : public QWidget
 {
     Q_OBJECT
@@ -28,8 +30,14 @@ public:
     // over the panes of "调价操作").
     ClickImage *addHideImage(const QString &name);
 
-    // Moves the address box's current address to the top of its list.
-    void recordAddress(const QString &address);
+    // Moves the pane's current address to the top of the list and selects it.
+    // The selection this makes does not navigate (SuppressNavigate is on meanwhile).
+    void RecordPaneAddress();
+    bool SuppressNavigate() const { return m_suppressNavigate; }
+
+    // The address as the box shows it: the pane's address with non-ASCII
+    // text readable rather than percent-encoded.
+    static QString displayAddress(const QString &address);
 
     QToolBar *toolbar() const { return m_toolbar; }
     QLabel *label() const { return m_label; }
@@ -38,9 +46,6 @@ public:
 
     // Lays out the toolbar, the label and the box as designed; `boxWidth` in twips.
     void setBoxWidth(int boxWidthTwips);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onButton(const QString &key);

@@ -21,3 +21,21 @@ void BrowsingTab::applyLayout(int paneWidth, int paneHeight, int boxWidth)
     bar->setBoxWidth(boxWidth);
     pane->setGeometry(twipsRect(60, 840, qMax(paneWidth, 0), qMax(paneHeight, 0)));
 }
+
+QString BrowsingTab::captionForTitle(const QString &title)
+{
+    const QString name = title.simplified();
+    if (name.isEmpty())
+        return QStringLiteral("浏览器");
+    // Ten characters, never half of one: a pair of surrogates stays whole or goes.
+    qsizetype end = qMin<qsizetype>(10, name.size());
+    if (end < name.size() && name[end - 1].isHighSurrogate())
+        --end;
+    return name.left(end);
+}
+
+void BrowsingTab::nameAfterPage()
+{
+    connect(pane, &BrowserPane::documentComplete, this,
+            [this](BrowserPane *, const QString &) { emit captionChanged(captionForTitle(pane->currentTitle())); });
+}

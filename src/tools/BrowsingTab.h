@@ -19,6 +19,14 @@ public:
     // K and R of the layout rule: the pane's width and the tab set's height, in twips.
     void applyLayout(int paneWidth, int paneHeight, int boxWidth);
 
+    // From now on the tab is named after the page its pane completes (captionChanged).
+    void nameAfterPage();
+    // The caption for a page title: its first 10 characters, "浏览器" without a title.
+    static QString captionForTitle(const QString &title);
+
     BrowserPane *pane = nullptr;
     NavigationBar *bar = nullptr;
+
+signals:
+    void captionChanged(const QString &caption);
 };

@@ -288,7 +288,7 @@ TEST_F(SimConsoleTest, ConsolePagesNeedASessionAndTheirOwnAccount)
         const char *marker;
     } pages[] = {
         {"/console/main.do?userid=81234567", "<h1 id=\"welcome\">"},
-        {"/plan/planListAction.do?userid=81234567", "<table id=\"planList\""},
+        {"/plan/planListAction.do?userid=81234567", "<div id=\"listArea\">"},
         {"/material/wordSearchAction.do", "<input type=\"text\" name=\"WordInput\" id=\"WordInput\""},
         {"/fc-mc/spread/AdPreview.do", "<form id=\"previewform\""},
         {"/report/defaultReportAction.do", "<table id=\"report\""},

@@ -100,8 +100,9 @@ TEST_F(SimServerTest, ListensOnLoopbackAndNamesItsEndpoints)
     EXPECT_EQ(m_server.endpointsIni(),
               QStringLiteral("[Endpoints]\r\nSearchSite=%1\r\nConsoleSite=%1\r\nLoginSite=%1\r\n"
                              "PromoSiteHost=e.vantrel-sim.test\r\nClickCounterImage=%1/c.gif\r\n"
-                             "ChatServiceSite=%1\r\nAnalyticsServiceSite=%1\r\nIpLookupSite=%1\r\nPublisherSite=%1/publisher\r\n")
-                  .arg(base));
+                             "ChatServiceSite=http://kf.localhost:%2\r\nAnalyticsServiceSite=http://tongji.localhost:%2/tongji\r\n"
+                             "IpLookupSite=http://ip.localhost:%2\r\nPublisherSite=%1/publisher\r\n")
+                  .arg(base, QString::number(m_server.port())));
 }
 
 TEST_F(SimServerTest, SecondServerCannotTakeTheSamePort)

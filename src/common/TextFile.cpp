@@ -1,12 +1,11 @@
-#include "KeywordFile.h"
+#include "TextFile.h"
 
-#include "common/Gb18030.h"
-#include "common/TextHelpers.h"
+#include "Gb18030.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
-QString DecodeKeywordText(const QByteArray &bytes)
+QString DecodeText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
@@ -17,7 +16,7 @@ QString DecodeKeywordText(const QByteArray &bytes)
     return Gb18030::decode(bytes);
 }
 
-QStringList KeywordLines(const QString &text)
+QStringList NonBlankLines(const QString &text)
 {
     QStringList lines;
     const qsizetype n = text.size();
@@ -45,9 +44,9 @@ QStringList KeywordLines(const QString &text)
     return lines;
 }
 
-KeywordFileRead ReadKeywordFile(const QString &path)
+TextLinesRead ReadNonBlankLines(const QString &path)
 {
-    KeywordFileRead read;
+    TextLinesRead read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         read.error = file.errorString();
@@ -59,6 +58,6 @@ KeywordFileRead ReadKeywordFile(const QString &path)
         return read;
     }
     read.ok = true;
-    read.keywords = KeywordLines(DecodeKeywordText(bytes));
+    read.lines = NonBlankLines(DecodeText(bytes));
     return read;
 }

@@ -1,0 +1,168 @@
+// "vantrel account" as a user runs it: a process of its own, headless, with
+// the profile beside the settings file.
+#include "AccountData.h"
+#include "SimServer.h"
+#include "common/AppPaths.h"
+#include "common/browser/BrowserPane.h"
+#include "common/browser/BrowserProfile.h"
+#include "common/Endpoints.h"
+#include "common/WaitPumping.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class AccountCommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+        s_dir = new QTemporaryDir;
+        TestSupport::writeFile(config(), s_sim->endpointsIni().toLatin1());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        delete s_dir;
+    }
+
+    static QString config() { return s_dir->filePath(QStringLiteral("Config.ini")); }
+
+    static CommandRun run(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS"})
+            env.remove(QString::fromLatin1(name));
+        if (::geteuid() == 0)
+            env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QDir(TestSupport::binDir()).filePath("vantrel"),
+                      QStringList{"account", "--config", config()} + arguments);
+        CommandRun result;
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    static void control(const QString &query)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
+        QElapsedTimer clock;
+        clock.start();
+        while (!reply->isFinished() && clock.elapsed() < 5000)
+            WaitPumping(10);
+        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
+        delete reply;
+    }
+
+    // Signs in the profile beside the settings file, as the program's login
+    // would, then lets go of it so the command's process can have it.
+    static bool signInProfile()
+    {
+        AppPaths::setSettingsFile(config());
+        AppEndpoints() = Endpoints::load(config());
+        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
+        bool signedIn = false;
+        {
+            auto pane = std::make_unique<BrowserPane>();
+            pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
+            pane->waitUntilLoaded(20000);
+            pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
+            pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
+            pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
+            pane->click(pane->element("a", "Submit"));
+            QElapsedTimer clock;
+            clock.start();
+            while (!pane->currentAddress().contains(QLatin1String("userid=")) && clock.elapsed() < 20000)
+                WaitPumping(20);
+            signedIn = pane->currentAddress().contains(QLatin1String("userid="));
+        }
+        BrowserProfile::shutdown();
+        // The profile writes its cookies as it goes away.
+        QElapsedTimer clock;
+        clock.start();
+        while (BrowserProfile::exists() && clock.elapsed() < 10000)
+            WaitPumping(20);
+        WaitPumping(500);
+        return signedIn;
+    }
+
+    static SimServer *s_sim;
+    static QTemporaryDir *s_dir;
+};
+
+SimServer *AccountCommandTest::s_sim = nullptr;
+QTemporaryDir *AccountCommandTest::s_dir = nullptr;
+
+} // namespace
+
+TEST_F(AccountCommandTest, PrintsTheAccountOnceSignedIn)
+{
+    // A profile that never signed in.
+    const CommandRun refused = run({});
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("请先登录百度帐号"))) << refused.err.toStdString();
+
+    ASSERT_TRUE(signInProfile());
+    const CommandRun plans = run({});
+    ASSERT_EQ(plans.status, 0) << plans.err.toStdString();
+    EXPECT_EQ(plans.out, QStringLiteral("1001\t品牌推广\n1002\t网络营销\n1003\t办公&服饰 \"特惠\"\n1004\t旅游出行\n"));
+
+    // One plan's keywords over pages of 2 rows, with the plan and unit of each.
+    control(QStringLiteral("pagesize=2"));
+    const CommandRun keywords = run({"--keywords", "--plan", "1003"});
+    ASSERT_EQ(keywords.status, 0) << keywords.err.toStdString();
+    EXPECT_EQ(keywords.out, QStringLiteral("1003\t2006\t办公家具\t办公家具\n"
+                                           "1003\t2006\t办公家具\t办公桌椅\n"
+                                           "1003\t2007\t服饰&鞋帽\tT恤&袜子 100%\n"));
+    EXPECT_TRUE(keywords.err.contains(QStringLiteral("time: total"))) << keywords.err.toStdString();
+
+    // A plan the account does not have.
+    const CommandRun unknown = run({"--plan", "9999"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("9999")));
+
+    // A list that cannot be read: 3, and which one on standard error.
+    control(QStringLiteral("pagesize=20&listfault=short"));
+    const CommandRun failed = run({"--keywords"});
+    control(QStringLiteral("listfault=none"));
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("加载推广计划失败：读取3次"))) << failed.err.toStdString();
+}
+
+TEST_F(AccountCommandTest, WrongUsage)
+{
+    for (const QStringList &arguments : {QStringList{"extra"}, QStringList{"--plan"}, QStringList{"--address", "a"}}) {
+        const CommandRun r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage"))) << r.err.toStdString();
+    }
+}

@@ -1,0 +1,504 @@
+// The account loaders against the simulator's console: the list read on its
+// own, then the tree's commands on a panel stood up against a stand-in for
+// the main window, with the user's commands arriving while they wait.
+#include "AccountData.h"
+#include "SimServer.h"
+#include "account/AccountPanel.h"
+#include "account/ConsoleListReader.h"
+#include "account/frmAddKey1.h"
+#include "common/AppPaths.h"
+#include "common/browser/BrowserPane.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
+#include "common/Session.h"
+#include "common/WaitPumping.h"
+#include "shell/Dialogs.h"
+#include "shell/frmLoading.h"
+#include "support/FakeMainHost.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kUserId = QStringLiteral("81234567");
+
+QStringList items(const QListWidget *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->item(i)->text();
+    return all;
+}
+
+// The demo account's keywords of a unit as the program should read them.
+QStringList keywordsOf(const char *unitId)
+{
+    for (const SimPlan &plan : AccountData::demo()) {
+        for (const SimUnit &unit : plan.units) {
+            if (unit.id == QLatin1String(unitId)) {
+                QStringList bare;
+                for (const QString &shown : unit.keywords)
+                    bare << AccountData::bare(shown);
+                return bare;
+            }
+        }
+    }
+    return {};
+}
+
+template <typename Pred>
+bool waitFor(Pred done, int boundMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        WaitPumping(5);
+    return done();
+}
+
+class AccountLoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+        s_dir = new QTemporaryDir;
+        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
+        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        delete s_dir;
+    }
+
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        control(QStringLiteral("accountdata=demo&pagesize=20&total=short&listfault=none"));
+        AppSession() = Session{QStringLiteral("demo"), kUserId, kUserId};
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_host = std::make_unique<FakeMainHost>(m_window.get());
+        m_panel = new AccountPanel(new QWidget(m_window.get()), *m_host);
+        m_panel->addRootNode();
+        m_window->show();
+        ASSERT_TRUE(signIn());
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        AppSession() = Session();
+        Dialogs::takeShown();
+    }
+
+    static void control(const QString &query)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
+        waitFor([reply] { return reply->isFinished(); }, 5000);
+        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
+        delete reply;
+    }
+
+    // Signs the shared browser profile in, as the login window would, unless it is.
+    bool signIn()
+    {
+        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
+        BrowserPane *pane = m_host->pane(QStringLiteral("Login"));
+        pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
+        const quint64 load = pane->loadSerial();
+        if (!waitFor([&] { return pane->completedSerial() >= load; }, 20000))
+            return false;
+        if (pane->currentAddress().contains(QLatin1String("userid=")))
+            return true;
+        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
+        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
+        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
+        pane->click(pane->element("a", "Submit"));
+        return waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }, 20000);
+    }
+
+    // The progress window on screen; closed ones wait for the event loop to go.
+    frmLoading *shownProgressWindow() const
+    {
+        for (frmLoading *window : m_window->findChildren<frmLoading *>()) {
+            if (window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    BrowserPane *consolePane() const { return m_host->pane(QStringLiteral("WebBrowser5")); }
+    AccountTree *tree() const { return m_panel->tree(); }
+    QTreeWidgetItem *node(const QString &key) const { return tree()->find(key); }
+    void select(const QString &key) const { m_panel->TreeView1->setCurrentItem(node(key)); }
+    QString lastLog() const { return m_host->log.value(m_host->log.size() - 1); }
+
+    QStringList treeTexts() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= tree()->count(); ++i)
+            texts << tree()->node(i)->text(0);
+        return texts;
+    }
+
+    void loadPlans()
+    {
+        m_panel->loadPlans();
+        ASSERT_EQ(lastLog(), QStringLiteral("加载计划完成"));
+    }
+
+    void loadUnits(const char *planId)
+    {
+        select(QStringLiteral("PlanID") + planId);
+        m_panel->loadPlanUnits();
+        ASSERT_FALSE(tree()->unitsOf(node(QStringLiteral("PlanID") + planId)).isEmpty()) << planId;
+    }
+
+    // Runs `action` once, from the event loop, as soon as the console pane is held.
+    void whileHeld(std::function<void()> action)
+    {
+        auto *poll = new QTimer(m_window.get());
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, action] {
+            if (!consolePane()->holdable()->isHeld())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            action();
+        });
+        poll->start();
+    }
+
+    static SimServer *s_sim;
+    static QTemporaryDir *s_dir;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<FakeMainHost> m_host;
+    AccountPanel *m_panel = nullptr;
+};
+
+SimServer *AccountLoadTest::s_sim = nullptr;
+QTemporaryDir *AccountLoadTest::s_dir = nullptr;
+
+const QStringList kDemoPlans{"1001", "1002", "1003", "1004"};
+const QStringList kDemoPlanNames{"品牌推广", "网络营销", "办公&服饰 \"特惠\"", "旅游出行"};
+
+} // namespace
+
+TEST_F(AccountLoadTest, ListReadOverPagesAndBothTotalForms)
+{
+    const struct {
+        const char *name;
+        const char *switches;
+    } cases[] = {
+        {"one page", "pagesize=20&total=short"},
+        {"two pages", "pagesize=3&total=short"},
+        {"long total form", "pagesize=20&total=long"},
+        {"a page per plan, long total form", "pagesize=1&total=long"},
+    };
+    ConsoleListReader reader(consolePane());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control(QString::fromLatin1(c.switches));
+        const ConsoleListResult read = LoadPlanList(reader, kUserId);
+        EXPECT_TRUE(read.ok) << read.error.toStdString();
+        EXPECT_EQ(read.declared, 4);
+        EXPECT_EQ(read.attempts, 1);
+        EXPECT_EQ(read.rows.first, kDemoPlans);
+        EXPECT_EQ(read.rows.second, kDemoPlanNames);
+    }
+
+    // Units and keywords over pages, in page order.
+    control(QStringLiteral("pagesize=2&total=long"));
+    const ConsoleListResult units = LoadUnitList(reader, "1002", kUserId);
+    ASSERT_TRUE(units.ok) << units.error.toStdString();
+    EXPECT_EQ(units.rows.first, (QStringList{"2003\">网站推广", "2004\">编程教程", "2005\">暂无关键词"}));
+    control(QStringLiteral("pagesize=20"));
+    const ConsoleListResult keywords = LoadUnitKeywords(reader, "2008", "1004", kUserId);
+    ASSERT_TRUE(keywords.ok) << keywords.error.toStdString();
+    EXPECT_EQ(keywords.declared, 25);
+    EXPECT_EQ(keywords.rows.second, keywordsOf("2008"));
+    EXPECT_EQ(keywords.rows.first.first(), QStringLiteral("2008001"));
+}
+
+TEST_F(AccountLoadTest, ReadsThatCannotSucceedEndWithAReason)
+{
+    const struct {
+        const char *name;
+        const char *switches;
+        const char *reason;
+    } cases[] = {
+        {"count short every time", "pagesize=20&listfault=short", "读取3次，条目数都与页面所示总数4个不符（最后一次读到3个）"},
+        {"stuck loading", "listfault=stuck", "页面在30秒内没有读取完成"},
+        {"next page marked without a link", "pagesize=2&listfault=nolink", "没有可点击的“下一页”链接"},
+        {"next page link that does nothing", "pagesize=2&listfault=deadlink", "点击“下一页”后页面没有变化"},
+        {"session ends on page two", "pagesize=2&listfault=expire", "页面转到了别的地址，登录可能已失效"},
+    };
+    ConsoleListReader reader(consolePane());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control(QStringLiteral("pagesize=20&listfault=none&") + QString::fromLatin1(c.switches));
+        ASSERT_TRUE(signIn());
+        const ConsoleListResult read = LoadPlanList(reader, kUserId);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.reason))) << read.error.toStdString();
+    }
+
+    // A mismatch once: the second read is whole and is the one that counts.
+    control(QStringLiteral("pagesize=3&listfault=short-once"));
+    ASSERT_TRUE(signIn());
+    const ConsoleListResult read = LoadPlanList(reader, kUserId);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.attempts, 2);
+    EXPECT_EQ(read.rows.first, kDemoPlans);
+}
+
+TEST_F(AccountLoadTest, PlanLoadBuildsTheTreeOrLeavesIt)
+{
+    loadPlans();
+    EXPECT_EQ(treeTexts(), QStringList{"demo"} + kDemoPlanNames);
+    EXPECT_EQ(AccountTree::keyOf(tree()->node(1)), QStringLiteral("UserID81234567"));
+    EXPECT_EQ(AccountTree::keyOf(tree()->node(2)), QStringLiteral("PlanID1001"));
+    EXPECT_TRUE(tree()->node(1)->isExpanded());
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Plan);
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_FALSE(consolePane()->holdable()->isHeld());
+    EXPECT_EQ(shownProgressWindow(), nullptr);
+
+    // Units and marks of the first load go with a second one.
+    loadUnits("1001");
+    tree()->setTicked(node("PlanID1001"), true);
+    control(QStringLiteral("listfault=short-once"));
+    loadPlans();
+    EXPECT_EQ(treeTexts(), QStringList{"demo"} + kDemoPlanNames);
+    EXPECT_EQ(tree()->tickedCount(), 0);
+
+    // A read that fails leaves the tree as it stands, marks and all.
+    loadUnits("1001");
+    tree()->setTicked(node("UntilID2001"), true);
+    control(QStringLiteral("listfault=short"));
+    m_panel->loadPlans();
+    EXPECT_TRUE(lastLog().startsWith(QStringLiteral("加载推广计划失败：读取3次"))) << lastLog().toStdString();
+    EXPECT_EQ(tree()->count(), 7);
+    EXPECT_EQ(tree()->tickedCount(), 1);
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_FALSE(consolePane()->holdable()->isHeld());
+
+    // An account without plans: the root alone.
+    control(QStringLiteral("listfault=none&accountdata=empty"));
+    loadPlans();
+    EXPECT_EQ(treeTexts(), QStringList{"demo"});
+    EXPECT_TRUE(tree()->node(1)->isExpanded());
+
+    // Without a session nothing happens beyond the check's own message.
+    AppSession() = Session();
+    m_host->log.clear();
+    m_panel->loadPlans();
+    EXPECT_EQ(m_host->log, QStringList{"请先登录百度帐号"});
+}
+
+TEST_F(AccountLoadTest, UnitLoadReplacesThatPlansUnitsOnly)
+{
+    loadPlans();
+    loadUnits("1002");
+    loadUnits("1001");
+    tree()->setTicked(node("UntilID2001"), true);
+    tree()->setTicked(node("UntilID2003"), true);
+    const int logged = m_host->log.size();
+
+    control(QStringLiteral("pagesize=1"));
+    loadUnits("1001");
+    EXPECT_EQ(m_host->log.size(), logged);
+    // Each unit once, its mark gone; the other plan's units and marks stay.
+    QStringList units;
+    for (QTreeWidgetItem *unit : tree()->unitNodes(false))
+        units << AccountTree::keyOf(unit);
+    EXPECT_EQ(units, (QStringList{"UntilID2003", "UntilID2004", "UntilID2005", "UntilID2001", "UntilID2002"}));
+    EXPECT_EQ(node("UntilID2001")->parent(), node("PlanID1001"));
+    EXPECT_EQ(tree()->tickedCount(), 1);
+    EXPECT_TRUE(node("PlanID1001")->isExpanded());
+
+    // A failed read keeps what the plan had.
+    control(QStringLiteral("listfault=short"));
+    select(QStringLiteral("PlanID1002"));
+    m_panel->loadPlanUnits();
+    EXPECT_TRUE(lastLog().startsWith(QStringLiteral("计划 网络营销 的推广单元加载失败："))) << lastLog().toStdString();
+    EXPECT_EQ(tree()->unitsOf(node("PlanID1002")).size(), 3);
+    EXPECT_TRUE(m_panel->TreeView1->isEnabled());
+}
+
+TEST_F(AccountLoadTest, KeywordCommandsReadTheirUnitsInTreeOrder)
+{
+    loadPlans();
+    // Units of 1004 added before those of 1001.
+    loadUnits("1004");
+    loadUnits("1001");
+    loadUnits("1002");
+
+    // "加载该单元(关键词)", "全新加载": the unit's keywords once, however often.
+    select(QStringLiteral("UntilID2001"));
+    m_panel->loadUnitKeywords();
+    m_panel->loadUnitKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2001"));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载3个关键词"));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Plan);
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_FALSE(m_panel->keywordList()->isHeld());
+
+    // "添加模式": twice is twice; N counts what was there.
+    m_panel->Option2[1]->setChecked(true);
+    m_panel->loadUnitKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2001") + keywordsOf("2001"));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载6个关键词"));
+
+    // "加载该计划(关键词)": its units in order; 2005 has none.
+    m_panel->Option2[0]->setChecked(true);
+    select(QStringLiteral("PlanID1002"));
+    m_panel->loadPlanKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2003") + keywordsOf("2004"));
+
+    // "加载选中单元(关键词)": ticked units by position; plan nodes alone read nothing.
+    tree()->setTicked(node("UntilID2002"), true);
+    tree()->setTicked(node("UntilID2008"), true);
+    tree()->setTicked(node("PlanID1003"), true);
+    m_panel->loadTickedKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008") + keywordsOf("2002"));
+
+    // "加载帐户所有(关键词)": every unit node in the order added, over pages.
+    control(QStringLiteral("pagesize=7"));
+    m_panel->loadAllKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008") + keywordsOf("2001") + keywordsOf("2002")
+                                               + keywordsOf("2003") + keywordsOf("2004"));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载35个关键词"));
+
+    // A plan whose units were never loaded reads nothing; "全新加载" empties the list.
+    select(QStringLiteral("PlanID1003"));
+    m_panel->loadPlanKeywords();
+    EXPECT_EQ(m_panel->lstKeyWord->count(), 0);
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载0个关键词"));
+}
+
+TEST_F(AccountLoadTest, FailedUnitsAreNamedAndChangeNothing)
+{
+    loadPlans();
+    loadUnits("1002");
+    m_panel->lstKeyWord->clear();
+    m_panel->lstKeyWord->addItems({"旧词1", "旧词2"});
+
+    // Every first page one row short: 2003 and 2004 fail, 2005 (no rows) reads.
+    control(QStringLiteral("listfault=short"));
+    m_panel->Option2[1]->setChecked(true);
+    select(QStringLiteral("PlanID1002"));
+    m_panel->loadPlanKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    QStringList failures;
+    for (const QString &line : m_host->log) {
+        if (line.contains(QStringLiteral("的关键词加载失败")))
+            failures << line.section(QStringLiteral("失败"), 0, 0);
+    }
+    EXPECT_EQ(failures, (QStringList{"单元 网站推广 的关键词加载", "单元 编程教程 的关键词加载"}));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载未全部完成,共加载2个关键词,2个单元加载失败"));
+
+    // "全新加载" whose every read fails keeps the list.
+    m_panel->Option2[0]->setChecked(true);
+    select(QStringLiteral("UntilID2003"));
+    m_panel->loadUnitKeywords();
+    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+}
+
+TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
+{
+    loadPlans();
+    loadUnits("1001");
+    bool treeOff = false, menuOff = false, doubleClickIgnored = false, pageOff = false;
+    whileHeld([&] {
+        treeOff = !m_panel->TreeView1->isEnabled();
+        pageOff = !consolePane()->isEnabled();
+        m_panel->prepareMenuTree();
+        menuOff = !m_panel->MenuLoadPlanUnit->isEnabled();
+        // Reached anyway, a second load and the double click do nothing.
+        const quint64 loads = consolePane()->loadSerial();
+        select(QStringLiteral("PlanID1002"));
+        m_panel->openSelectedNode();
+        m_panel->loadPlanUnits();
+        m_panel->loadAllKeywords();
+        doubleClickIgnored = consolePane()->loadSerial() == loads;
+    });
+    select(QStringLiteral("PlanID1001"));
+    m_panel->loadPlanUnits();
+    EXPECT_TRUE(treeOff);
+    EXPECT_TRUE(menuOff);
+    // The page takes no clicks while it is read, and takes them again after.
+    EXPECT_TRUE(pageOff);
+    EXPECT_TRUE(consolePane()->isEnabled());
+    EXPECT_TRUE(doubleClickIgnored);
+    EXPECT_TRUE(tree()->unitsOf(node("PlanID1002")).isEmpty());
+    EXPECT_TRUE(m_panel->TreeView1->isEnabled());
+    EXPECT_TRUE(m_panel->MenuLoadPlanUnit->isEnabled());
+}
+
+TEST_F(AccountLoadTest, ClosingTheProgressWindowDoesNotStopTheLoad)
+{
+    loadPlans();
+    loadUnits("1004");
+    bool refused = false;
+    whileHeld([&] {
+        frmLoading *loading = shownProgressWindow();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->Label1->text(), QStringLiteral("正在加载关键词，请稍等……"));
+        loading->close();
+        // The window is usable again, but the list stays the load's.
+        m_panel->showAddDialog();
+        refused = m_panel->addKeyWindow() == nullptr && !Dialogs::takeShown().isEmpty();
+    });
+    select(QStringLiteral("UntilID2008"));
+    m_panel->loadUnitKeywords();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008"));
+    EXPECT_TRUE(m_window->isEnabled());
+}
+
+TEST_F(AccountLoadTest, DoubleClickOpensTheNodesPage)
+{
+    loadPlans();
+    loadUnits("1001");
+    const QString site = AppEndpoints().ConsoleSite;
+    const struct {
+        const char *key;
+        QString address;
+    } cases[] = {
+        {"UserID81234567", site + "/plan/planListAction.do?userid=81234567"},
+        {"PlanID1001", site + "/unit/unitListAction.do?planid=1001&userid=81234567"},
+        {"UntilID2002", site + "/material/materialListAction.do?planid=1001&userid=81234567&unitid=2002"},
+    };
+    for (const auto &c : cases) {
+        m_host->rightTab = MainHost::RightTab::Adjust;
+        select(QString::fromLatin1(c.key));
+        const quint64 loads = consolePane()->loadSerial();
+        m_panel->openSelectedNode();
+        ASSERT_TRUE(waitFor([&] { return consolePane()->completedSerial() > loads; }));
+        EXPECT_EQ(consolePane()->currentAddress(), c.address);
+        EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Plan);
+    }
+}

@@ -1,0 +1,212 @@
+// The navigation bars against the simulator's pages: the address history,
+// navigating by a pick from the list and by Enter, the toolbar keys, the bar
+// standing still while a long operation holds its pane, and the tab named
+// after its page.
+#include "SimServer.h"
+#include "common/AppPaths.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
+#include "common/WaitPumping.h"
+#include "common/browser/BrowserPane.h"
+#include "shell/NavigationBar.h"
+#include "support/TestSupport.h"
+#include "tools/BrowsingTab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename Pred>
+bool waitFor(Pred done, int boundMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        WaitPumping(5);
+    return done();
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList all;
+    for (int i = 0; i < box->count(); ++i)
+        all << box->itemText(i);
+    return all;
+}
+
+class NavigationBarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        s_sim = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 700);
+        m_tab = new BrowsingTab(m_window.get(), QStringLiteral("WebBrowser4"), QStringLiteral("Toolbar4"),
+                                QStringLiteral("Combo7"), NavigationBar::RecordOn::DocumentComplete);
+        m_tab->applyLayout(14000, 9000, 8000);
+        m_window->show();
+    }
+
+    void TearDown() override { m_window.reset(); }
+
+    static QString url(const QString &path) { return s_sim->baseUrl() + path; }
+
+    BrowserPane *pane() const { return m_tab->pane; }
+    QComboBox *box() const { return m_tab->bar->addressBox(); }
+
+    QAction *action(const char *key) const
+    {
+        return m_tab->bar->toolbar()->findChild<QAction *>(QLatin1String(key));
+    }
+
+    // Loads `path` and waits until the bar has recorded it.
+    bool visit(const QString &path)
+    {
+        pane()->navigate(url(path));
+        return waitFor([&] { return !pane()->isBusy() && box()->itemText(0) == url(path); });
+    }
+
+    static QTemporaryDir *s_dir;
+    static SimServer *s_sim;
+    std::unique_ptr<QWidget> m_window;
+    BrowsingTab *m_tab = nullptr;
+};
+
+QTemporaryDir *NavigationBarTest::s_dir = nullptr;
+SimServer *NavigationBarTest::s_sim = nullptr;
+
+TEST_F(NavigationBarTest, EachAddressOnceNewestFirst)
+{
+    const QString a = QStringLiteral("/publisher/wish");
+    const QString b = QStringLiteral("/publisher/help.asp");
+    ASSERT_TRUE(visit(a));
+    ASSERT_TRUE(visit(b));
+    ASSERT_TRUE(visit(a));
+    EXPECT_EQ(items(box()), (QStringList{url(a), url(b)}));
+    EXPECT_EQ(box()->currentIndex(), 0);
+    EXPECT_FALSE(m_tab->bar->SuppressNavigate());
+}
+
+TEST_F(NavigationBarTest, PickingAnEntryNavigatesOnce)
+{
+    const QString a = QStringLiteral("/publisher/wish");
+    const QString b = QStringLiteral("/publisher/help.asp");
+    ASSERT_TRUE(visit(a));
+    ASSERT_TRUE(visit(b));
+    const quint64 loads = pane()->loadSerial();
+
+    // The user picks a from the list (index 1).
+    box()->setCurrentIndex(1);
+    QMetaObject::invokeMethod(box(), "activated", Q_ARG(int, 1));
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && box()->itemText(0) == url(a); }));
+    WaitPumping(200);
+    EXPECT_EQ(pane()->loadSerial(), loads + 1);
+    EXPECT_EQ(items(box()), (QStringList{url(a), url(b)}));
+}
+
+TEST_F(NavigationBarTest, EnterGoesToWhatWasTypedWhichIsListedOnceLoaded)
+{
+    ASSERT_TRUE(visit(QStringLiteral("/publisher/wish")));
+    QLineEdit *edit = box()->lineEdit();
+    // Typed without a scheme; listed as the engine reports it, and only once loaded.
+    const QString typed = s_sim->baseUrl().mid(7) + QStringLiteral("/publisher/help.asp");
+    edit->setText(typed);
+    const quint64 loads = pane()->loadSerial();
+    // The key goes where a key press goes: to the box, which hands it to its line edit.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box(), &enter);
+    EXPECT_EQ(pane()->loadSerial(), loads + 1);
+    EXPECT_EQ(box()->count(), 1);
+    ASSERT_TRUE(waitFor([&] { return box()->count() == 2 && !pane()->isBusy(); }));
+    EXPECT_EQ(pane()->loadSerial(), loads + 1);
+    EXPECT_EQ(box()->itemText(0), url(QStringLiteral("/publisher/help.asp")));
+    EXPECT_EQ(pane()->currentAddress(), url(QStringLiteral("/publisher/help.asp")));
+}
+
+TEST_F(NavigationBarTest, ToolbarKeys)
+{
+    // Back and Forward with no history do nothing and say nothing.
+    action("Back")->trigger();
+    action("Forward")->trigger();
+    WaitPumping(100);
+    EXPECT_EQ(pane()->loadSerial(), 0u);
+    EXPECT_FALSE(pane()->isBusy());
+
+    ASSERT_TRUE(visit(QStringLiteral("/publisher/wish")));
+    ASSERT_TRUE(visit(QStringLiteral("/publisher/help.asp")));
+    action("Back")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/wish")); }));
+    action("Forward")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/help.asp")); }));
+
+    // Home is the publisher's home page, Search the search site.
+    action("Home")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/publisher/")); }));
+    action("Search")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/")); }));
+
+    // Without a publisher site, Home is a blank page.
+    AppEndpoints().PublisherSite.clear();
+    action("Home")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == QLatin1String("about:blank"); }));
+}
+
+TEST_F(NavigationBarTest, HeldPaneTakesNoNavigationFromTheBar)
+{
+    ASSERT_TRUE(visit(QStringLiteral("/publisher/wish")));
+    {
+        const Lease lease = Lease::take({pane()->holdable()}, QStringLiteral("IP地址查询"));
+        EXPECT_FALSE(m_tab->bar->toolbar()->isEnabled());
+        EXPECT_FALSE(box()->isEnabled());
+        const quint64 loads = pane()->loadSerial();
+        action("Refresh")->trigger();
+        QMetaObject::invokeMethod(box(), "activated", Q_ARG(int, 0));
+        EXPECT_EQ(pane()->loadSerial(), loads);
+    }
+    EXPECT_TRUE(m_tab->bar->toolbar()->isEnabled());
+    EXPECT_TRUE(box()->isEnabled());
+}
+
+TEST_F(NavigationBarTest, TabNamedAfterTheFirstTenCharactersOfTheTitle)
+{
+    QStringList captions;
+    m_tab->nameAfterPage();
+    QObject::connect(m_tab, &BrowsingTab::captionChanged, m_window.get(),
+                     [&captions](const QString &caption) { captions << caption; });
+    ASSERT_TRUE(visit(QStringLiteral("/publisher/")));
+    ASSERT_TRUE(waitFor([&] { return !captions.isEmpty(); }));
+    // The title "Vantrel 官方网站" has twelve characters.
+    EXPECT_EQ(captions.last(), QStringLiteral("Vantrel 官方"));
+
+    EXPECT_EQ(BrowsingTab::captionForTitle(QString()), QStringLiteral("浏览器"));
+    EXPECT_EQ(BrowsingTab::captionForTitle(QStringLiteral("短标题")), QStringLiteral("短标题"));
+    EXPECT_EQ(BrowsingTab::captionForTitle(QStringLiteral("123456789\U0001F600x")), QStringLiteral("123456789"));
+}
+
+} // namespace

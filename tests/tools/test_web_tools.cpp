@@ -1,0 +1,334 @@
+// The visitor capture, the IP look-up and the quick query stood up on the
+// panel alone, against a stand-in for the main window and the simulator's
+// chat service, analytics page, IP look-up service and publisher tool page.
+#include "SimServer.h"
+#include "ToolSitePages.h"
+#include "common/AppPaths.h"
+#include "common/Endpoints.h"
+#include "common/Lease.h"
+#include "common/WaitPumping.h"
+#include "common/browser/BrowserPane.h"
+#include "shell/Dialogs.h"
+#include "support/FakeMainHost.h"
+#include "support/TestSupport.h"
+#include "tools/IpLookup.h"
+#include "tools/ToolRules.h"
+#include "tools/ToolsPanel.h"
+#include "tools/VisitorCapture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename Pred>
+bool waitFor(Pred done, int boundMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        WaitPumping(5);
+    return done();
+}
+
+QStringList items(const QListWidget *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->item(i)->text();
+    return all;
+}
+
+// A visitor line as the capture takes it: the title without its closing parenthesis.
+QStringList linesOf(const QStringList &titles)
+{
+    QStringList lines;
+    for (const QString &title : titles)
+        lines << title.chopped(1);
+    return lines;
+}
+
+class WebToolsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
+        s_sim = new SimServer;
+        ASSERT_TRUE(s_sim->start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_sim;
+        s_sim = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Dialogs::setHeadless(true);
+        Dialogs::takeShown();
+        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
+        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_host = std::make_unique<FakeMainHost>(m_window.get());
+        auto *page = new QWidget(m_window.get());
+        page->resize(400, 700);
+        m_panel = new ToolsPanel(page, *m_host);
+        // Scaled by the test time scale: 3 s for a page.
+        m_panel->lookup()->boundMs = 60000;
+        m_window->show();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        Dialogs::takeShown();
+    }
+
+    BrowserPane *pane(const char *name) const { return m_host->pane(QLatin1String(name)); }
+
+    static QString publisher(const QString &path) { return AppEndpoints().PublisherSite + path; }
+
+    bool load(BrowserPane *p, const QString &address)
+    {
+        p->navigate(address);
+        return waitFor([&] { return !p->isBusy() && p->currentAddress() == address; });
+    }
+
+    // Signs in to the chat service in the top pane; it then shows the desk.
+    bool signInToChat()
+    {
+        BrowserPane *top = pane("WebBrowser2");
+        if (!load(top, AppEndpoints().ChatServiceSite + QStringLiteral("/login.php")))
+            return false;
+        top->setValue(top->element(QStringLiteral("input"), QStringLiteral("username")), QStringLiteral("kefu"));
+        top->setValue(top->element(QStringLiteral("input"), QStringLiteral("password")), QStringLiteral("secret"));
+        ElementQuery submit;
+        submit.tag = QStringLiteral("input");
+        submit.inputType = QStringLiteral("submit");
+        top->click(top->findElement(submit));
+        return waitFor([&] { return !top->isBusy() && top->currentAddress().endsWith(QLatin1String("/kf/main.php")); });
+    }
+
+    bool openVisitors(int page)
+    {
+        return load(pane("WebBrowser2"),
+                    AppEndpoints().ChatServiceSite + QStringLiteral("/kf/visitors.php?page=") + QString::number(page));
+    }
+
+    bool runLookup()
+    {
+        m_panel->Command22->click();
+        return waitFor([&] { return !m_panel->lookup()->isRunning(); }, 120000);
+    }
+
+    static QTemporaryDir *s_dir;
+    static SimServer *s_sim;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<FakeMainHost> m_host;
+    ToolsPanel *m_panel = nullptr;
+};
+
+QTemporaryDir *WebToolsTest::s_dir = nullptr;
+SimServer *WebToolsTest::s_sim = nullptr;
+
+TEST_F(WebToolsTest, FirstPressOnlyOpensTheTwoServicePages)
+{
+    ASSERT_TRUE(load(pane("WebBrowser2"), publisher(QStringLiteral("/default.asp"))));
+    m_panel->appendEntries({QStringLiteral("61.135.1.1")});
+    m_host->rightTab = MainHost::RightTab::Console;
+    m_panel->Command21->click();
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
+    ASSERT_TRUE(waitFor([&] {
+        return !pane("WebBrowser2")->isBusy() && !pane("WebBrowser1")->isBusy()
+               && pane("WebBrowser2")->currentAddress().endsWith(QLatin1String("/login.php"))
+               && pane("WebBrowser1")->currentAddress().endsWith(QLatin1String("/tongji/"));
+    }));
+    EXPECT_TRUE(pane("WebBrowser2")->currentAddress().startsWith(AppEndpoints().ChatServiceSite));
+    EXPECT_EQ(items(m_panel->List13), QStringList{QStringLiteral("61.135.1.1")});
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+TEST_F(WebToolsTest, CaptureReadsTheVisitorListPageByPage)
+{
+    ASSERT_TRUE(signInToChat());
+    m_panel->appendEntries({QStringLiteral("1.1.1.1")});
+    m_panel->setAnswer(0, QStringLiteral("澳大利亚"));
+
+    // The desk is a page of the chat service but no visitor list: nothing is lost.
+    m_panel->Command21->click();
+    QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, VisitorCapture::notAVisitorListText());
+    EXPECT_EQ(items(m_panel->List13), QStringList{QStringLiteral("1.1.1.1")});
+
+    const QStringList page1 = linesOf(ToolSitePages::visitorTitles(1));
+    const QStringList page2 = linesOf(ToolSitePages::visitorTitles(2));
+    ASSERT_TRUE(openVisitors(1));
+    m_panel->Command21->click();
+    EXPECT_EQ(items(m_panel->List14), page1);
+    // The address alone; the name carrying the marker twice too; no address, an empty entry.
+    EXPECT_EQ(items(m_panel->List13),
+              (QStringList{"61.135.1.1", "202.96.128.86", "116.228.1.1", ""}));
+    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("澳大利亚")});
+
+    // "多页信息": the next page adds to the list, the same page twice lists it twice.
+    m_panel->Check6->setChecked(true);
+    ASSERT_TRUE(openVisitors(2));
+    m_panel->Command21->click();
+    m_panel->Command21->click();
+    EXPECT_EQ(items(m_panel->List14), page1 + page2 + page2);
+    const QStringList addresses2{"211.136.1.1", "60.28.1.1", "60.191.1.1"};
+    EXPECT_EQ(items(m_panel->List13),
+              QStringList({"61.135.1.1", "202.96.128.86", "116.228.1.1", ""}) + addresses2 + addresses2);
+    EXPECT_EQ(m_panel->List14->item(5)->text(), QStringLiteral("[\"A&B\"贸易]  (天津市) (60.28.1.1"));
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+
+    // Without "多页信息" a capture starts the list again.
+    m_panel->Check6->setChecked(false);
+    m_panel->Command21->click();
+    EXPECT_EQ(items(m_panel->List14), page2);
+}
+
+TEST_F(WebToolsTest, CaptureRefusesWhileAPaneItNeedsIsHeld)
+{
+    ASSERT_TRUE(load(pane("WebBrowser2"), publisher(QStringLiteral("/default.asp"))));
+    const quint64 topLoads = pane("WebBrowser2")->loadSerial();
+    {
+        const Lease run = Lease::take({pane("WebBrowser1")->holdable()}, QStringLiteral("查询排名"));
+        m_panel->Command21->click();
+    }
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("“查询排名”正在使用浏览窗口,请稍后再获取访客信息"));
+    EXPECT_EQ(pane("WebBrowser2")->loadSerial(), topLoads);
+}
+
+TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
+{
+    // 11.1.1.10 leaves an answer page whose address holds "1.1.1.1": the next
+    // entry must wait for its own page. One address answers slowly, one never;
+    // the blanks of an imported entry are sent with it, and no page names it so.
+    const QStringList entries{"11.1.1.10", "1.1.1.1", ToolSitePages::SilentAddress, "", ToolSitePages::SlowAddress,
+                              "202.96.128.86", " 61.135.1.1 "};
+    m_panel->appendEntries(entries);
+    m_panel->setAnswer(0, QStringLiteral("旧答案"));
+
+    // While it works: "清空" and "导入" are off (and refuse when reached), "添加" appends.
+    bool clearOff = false, importOff = false, lookupOff = false;
+    auto *poll = new QTimer(m_window.get());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+        // Once the first answer is in (the old one goes first).
+        if (!m_panel->lookup()->isRunning() || m_panel->List15->count() < 1
+            || m_panel->List15->item(0)->text() == QStringLiteral("旧答案"))
+            return;
+        poll->stop();
+        clearOff = !m_panel->Command17->isEnabled();
+        importOff = !m_panel->Command5->isEnabled();
+        lookupOff = !m_panel->Command22->isEnabled();
+        QMetaObject::invokeMethod(m_panel->Command17, "clicked");
+        Dialogs::setNextInput(QStringLiteral("8.8.8.8"));
+        m_panel->Command16->click();
+    });
+    poll->start();
+    ASSERT_TRUE(runLookup());
+
+    EXPECT_TRUE(clearOff);
+    EXPECT_TRUE(importOff);
+    EXPECT_TRUE(lookupOff);
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Report);
+    const ToolSitePages::IpAnswers first = ToolSitePages::ipAnswers(QStringLiteral("11.1.1.10"));
+    EXPECT_EQ(items(m_panel->List15),
+              (QStringList{ChooseIpAnswer({first.main, first.firstReference, first.secondReference}),
+                           QStringLiteral("澳大利亚"), IpTimeoutText(), QString(), QStringLiteral("江苏省南京市 移动"),
+                           QStringLiteral("广东省广州市 电信"), IpTimeoutText()}));
+    EXPECT_EQ(items(m_panel->List13), entries + QStringList{"8.8.8.8"});
+    EXPECT_EQ(m_panel->List15->currentRow(), 6);
+    // The last entry went out with its blanks, form-encoded.
+    EXPECT_TRUE(pane("brwWebBrowser")->currentAddress().contains(QLatin1String("ip=+61.135.1.1+")))
+        << pane("brwWebBrowser")->currentAddress().toStdString();
+    for (QPushButton *b : {m_panel->Command5, m_panel->Command17, m_panel->Command21, m_panel->Command22})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(pane("brwWebBrowser")->holdable()->isHeld());
+}
+
+TEST_F(WebToolsTest, LookupOfAnEmptyListOpensTheServiceAndEmptiesTheAnswers)
+{
+    m_panel->setAnswer(0, QStringLiteral("旧答案"));
+    ASSERT_TRUE(runLookup());
+    EXPECT_EQ(m_panel->List15->count(), 0);
+    EXPECT_TRUE(IsServiceAddress(pane("brwWebBrowser")->currentAddress(), AppEndpoints().IpLookupSite));
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+TEST_F(WebToolsTest, LookupFromAnotherPageOfTheServiceOpensItsForm)
+{
+    ASSERT_TRUE(load(pane("brwWebBrowser"), AppEndpoints().IpLookupSite + QStringLiteral("/tongji/")));
+    m_panel->appendEntries({QStringLiteral("61.135.1.1")});
+    ASSERT_TRUE(runLookup());
+    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("北京市 中国联通 骨干网")});
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+TEST_F(WebToolsTest, LookupRefusedWhileTheReportPaneIsHeldOrTheServiceIsDown)
+{
+    m_panel->appendEntries({QStringLiteral("1.1.1.1")});
+    m_panel->setAnswer(0, QStringLiteral("旧答案"));
+    {
+        const Lease other = Lease::take({pane("brwWebBrowser")->holdable()}, QStringLiteral("帐号登录"));
+        m_panel->Command22->click();
+    }
+    QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("“帐号登录”正在使用浏览窗口,请稍后再查询IP地址"));
+
+    // A service that does not answer keeps the last answers and says so.
+    AppEndpoints().IpLookupSite = QStringLiteral("http://127.0.0.1:1");
+    ASSERT_TRUE(runLookup());
+    shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, IpLookup::serviceUnavailableText());
+    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("旧答案")});
+}
+
+TEST_F(WebToolsTest, QuickQueryFillsTheToolPageFormAndNothingElse)
+{
+    BrowserPane *middle = pane("WebBrowser1");
+    m_panel->appendEntries({QStringLiteral("61.135.1.1"), QStringLiteral("202.96.128.86")});
+    m_panel->List13->setCurrentRow(0);
+
+    // On another page the double click changes nothing there.
+    ASSERT_TRUE(load(middle, publisher(QStringLiteral("/wish"))));
+    const quint64 loads = middle->loadSerial();
+    m_panel->QuickIpQuery();
+    WaitPumping(300);
+    EXPECT_EQ(middle->loadSerial(), loads);
+    EXPECT_EQ(middle->currentAddress(), publisher(QStringLiteral("/wish")));
+    QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("IP查询工具")));
+
+    // On the tool page the entry selected in List13 (here through List14) is asked.
+    ASSERT_TRUE(load(middle, publisher(QStringLiteral("/tool/"))));
+    m_panel->List14->setCurrentRow(1);
+    m_host->rightTab = MainHost::RightTab::Report;
+    m_panel->QuickIpQuery();
+    ASSERT_TRUE(waitFor([&] { return !middle->isBusy() && middle->currentAddress().contains(QLatin1String("ip.asp")); }));
+    EXPECT_TRUE(middle->currentAddress().endsWith(QLatin1String("iptext=202.96.128.86")));
+    EXPECT_TRUE(middle->bodyHtml().contains(QStringLiteral("广东省广州市")));
+    EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+} // namespace
