@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -126,6 +127,9 @@ QCategoryAxis *timeAxis(const QStringList &labels)
     return axis;
 }
 
+// The column of the runs that takes the room left over.
+constexpr int kRunAddressColumn = 2;
+
 } // namespace
 
 frmHistory::frmHistory(QWidget *parent)
@@ -165,7 +169,9 @@ frmHistory::frmHistory(QWidget *parent)
                                        QStringLiteral("推广"), QStringLiteral("链接"), QStringLiteral("右侧"),
                                        QStringLiteral("无"), QStringLiteral("查询超时")});
     Grid1 = table(split, "Grid1", m_runs);
+    // The display address takes the room left over; the numbers stay as narrow as they are.
     Grid1->horizontalHeader()->setStretchLastSection(false);
+    Grid1->horizontalHeader()->setSectionResizeMode(kRunAddressColumn, QHeaderView::Stretch);
     split->addWidget(Grid1);
 
     SSTab1 = new QTabWidget(split);
@@ -188,7 +194,7 @@ frmHistory::frmHistory(QWidget *parent)
     Label2 = new QLabel(QStringLiteral("在“本次结果”中双击一个关键词"), keywordPage);
     Label2->setObjectName(QStringLiteral("Label2"));
     keywordLayout->addWidget(Label2);
-    auto *keywordSplit = new QSplitter(Qt::Horizontal, keywordPage);
+    auto *keywordSplit = m_keywordSplit = new QSplitter(Qt::Horizontal, keywordPage);
     Chart1 = new QChartView(m_keywordChart, keywordSplit);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
@@ -224,10 +230,7 @@ frmHistory::frmHistory(QWidget *parent)
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
     pageLayout->addWidget(Label4);
-    WebBrowser1 = new BrowserPane(pagePage);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOffline();
-    pageLayout->addWidget(WebBrowser1, 1);
+    pageLayout->addStretch(1);
     SSTab1->addTab(pagePage, QStringLiteral("结果页面"));
 
     for (QChart *chart : {m_keywordChart, m_shareChart}) {
@@ -241,6 +244,10 @@ frmHistory::frmHistory(QWidget *parent)
     connect(Grid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHistory::updateCommands);
     connect(Grid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHistory::updateCommands);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmHistory::updateCommands);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == TabKeyword)
+            fitKeywordTable();
+    });
     connect(Command1, &QPushButton::clicked, this, &frmHistory::exportRun);
     connect(Command2, &QPushButton::clicked, this, &frmHistory::exportKeyword);
     connect(Command3, &QPushButton::clicked, this, &frmHistory::exportAll);
@@ -251,6 +258,12 @@ frmHistory::frmHistory(QWidget *parent)
 }
 
 frmHistory::~frmHistory() = default;
+
+void frmHistory::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitKeywordTable();
+}
 
 void frmHistory::refresh()
 {
@@ -293,7 +306,10 @@ void frmHistory::fillRuns()
             m_runs->appendRow(row);
         }
     }
-    Grid1->resizeColumnsToContents();
+    for (int c = 0; c < m_runs->columnCount(); ++c) {
+        if (c != kRunAddressColumn)
+            Grid1->resizeColumnToContents(c);
+    }
 
     if (!m_history.isOpen() && !m_history.error().isEmpty())
         Label1->setText(QStringLiteral("无法读取排名历史:") + m_history.error());
@@ -439,11 +455,29 @@ void frmHistory::loadKeyword(const QString &keyword)
         m_keywordRows->appendRow(row);
     }
     Grid3->resizeColumnsToContents();
+    fitKeywordTable();
     Label2->setText(m_keywordHistory.isEmpty()
                         ? QStringLiteral("关键词“%1”不在排名历史中").arg(keyword)
                         : QStringLiteral("关键词“%1”在 %2 次查询中的排名").arg(keyword).arg(m_keywordHistory.size()));
     drawKeywordChart();
     updateCommands();
+}
+
+void frmHistory::fitKeywordTable()
+{
+    // Hidden, its sizes are not yet the ones shown; it is fitted when it shows.
+    if (!m_keywordSplit->isVisible())
+        return;
+    const int total = m_keywordSplit->width();
+    const QList<int> sizes = m_keywordSplit->sizes();
+    if (total <= 0 || sizes.size() != 2)
+        return;
+    const int needed = Grid3->horizontalHeader()->length() + 2 * Grid3->frameWidth()
+                       + Grid3->verticalScrollBar()->sizeHint().width();
+    const int room = total - m_keywordSplit->handleWidth() - Chart1->minimumWidth();
+    const int width = qMin(needed, room);
+    if (width > sizes[1])
+        m_keywordSplit->setSizes({total - m_keywordSplit->handleWidth() - width, width});
 }
 
 void frmHistory::drawKeywordChart()
@@ -543,18 +577,37 @@ bool frmHistory::showPage(qint64 entryId)
     const std::optional<QString> html = m_history.page(entryId);
     if (!html) {
         Label4->setText(QStringLiteral("这次查询没有保存结果页面(在“设置”中勾选“保存结果页面”,以后的查询就会保存)"));
-        WebBrowser1->showHtml(QString());
+        if (WebBrowser1)
+            WebBrowser1->showHtml(QString());
         return false;
     }
     const qsizetype size = html->toUtf8().size();
     if (size > kLargestShownPage) {
         Label4->setText(QStringLiteral("这个结果页面有 %1 KB,太大,无法在这里显示;可以导出后查看排名结果").arg(size / 1024));
-        WebBrowser1->showHtml(QString());
+        if (WebBrowser1)
+            WebBrowser1->showHtml(QString());
         return false;
     }
     Label4->setText(QStringLiteral("保存的结果页面,离线显示:页面中的图片和链接不会打开"));
-    WebBrowser1->showHtml(*html);
+    pagePane()->showHtml(*html);
     return true;
+}
+
+BrowserPane *frmHistory::pagePane()
+{
+    // Made with the first page shown: most looks at the history show none, and
+    // the window opens quicker and draws as a plain window without the engine.
+    if (!WebBrowser1) {
+        QWidget *page = SSTab1->widget(TabPage);
+        auto *layout = static_cast<QVBoxLayout *>(page->layout());
+        WebBrowser1 = new BrowserPane(page);
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        WebBrowser1->setOffline();
+        // In place of the stretch that held its room.
+        delete layout->takeAt(layout->count() - 1);
+        layout->addWidget(WebBrowser1, 1);
+    }
+    return WebBrowser1;
 }
 
 bool frmHistory::saveCsv(const QString &suggestedName, const QByteArray &bytes, int rows)

@@ -61,9 +61,12 @@ public:
     QLabel *Label3 = nullptr;      // which runs the shares are of
     QChartView *Chart2 = nullptr;  // category shares of the run's keyword list
     QLabel *Label4 = nullptr;      // whose page is shown
-    BrowserPane *WebBrowser1 = nullptr; // the stored page, offline
+    BrowserPane *WebBrowser1 = nullptr; // the stored page, offline; made with the first page shown
 
     enum Tab { TabRun = 0, TabKeyword = 1, TabShares = 2, TabPage = 3 };
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fillRuns();
@@ -73,6 +76,8 @@ private:
     // The keyword's history, table and chart, without bringing its tab forward.
     void loadKeyword(const QString &keyword);
     void drawKeywordChart();
+    // Gives the keyword's table the width its lines need, the chart keeping its least.
+    void fitKeywordTable();
     void exportRun();
     void exportKeyword();
     void exportAll();
@@ -83,6 +88,7 @@ private:
     void updateCommands();
     bool saveCsv(const QString &suggestedName, const QByteArray &bytes, int rows);
     qint64 entryIdAt(const QTableView *grid, int row) const;
+    BrowserPane *pagePane();
 
     RankingHistory m_history;
     QStandardItemModel *m_runs;
@@ -90,6 +96,7 @@ private:
     QStandardItemModel *m_keywordRows;
     QChart *m_keywordChart;
     QChart *m_shareChart;
+    QSplitter *m_keywordSplit = nullptr; // Chart1 | Grid3
     qint64 m_runId = 0;
     QString m_keyword;
     KeywordTrend m_trend;
