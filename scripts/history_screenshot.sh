@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes docs/history-trend.png, the README's picture of the window "排名历史":
 # eight `vantrel rank` runs against the local simulator, each on another of
-# its "days" (the ads move from day to day; on day 6 one keyword's page never
-# shows its click counter, a failed check), then the window with the trend of
-# one keyword, drawn offscreen.
+# its "days" (the ads move from day to day: on day 6 the demo advertiser's ad
+# is not on the page of seo优化, on day 7 that page never shows its click
+# counter, a failed check), then the window with the trend of seo优化, drawn
+# offscreen.
 #
 #   scripts/history_screenshot.sh [BIN_DIR]     (default: build/bin)
 set -euo pipefail
@@ -36,11 +37,11 @@ control() {
 printf '%s\n' 鲜花 英语培训 seo优化 机票 网站建设 办公家具 >"$work/keywords.txt"
 for day in 1 2 3 4 5 6 7 8; do
   control "day=$day"
-  if [ "$day" = 6 ]; then control "search=nocounter&keyword=%E6%9C%BA%E7%A5%A8"; else control "search=normal"; fi
+  if [ "$day" = 7 ]; then control "search=nocounter&keyword=seo%E4%BC%98%E5%8C%96"; else control "search=normal"; fi
   "$bin"/vantrel rank --config "$work/Config.ini" --address www.vantrel-demo.com "$work/keywords.txt" >/dev/null 2>&1
-  echo "day $day: $("$bin"/vantrel history --config "$work/Config.ini" --run "$day" --keyword 机票 | cut -f5)"
+  echo "day $day: $("$bin"/vantrel history --config "$work/Config.ini" --run "$day" --keyword seo优化 | cut -f5)"
 done
 
 mkdir -p docs
-"$bin"/history_shot --config "$work/Config.ini" --keyword 机票 --out docs/history-trend.png
+"$bin"/history_shot --config "$work/Config.ini" --keyword seo优化 --out docs/history-trend.png
 echo "docs/history-trend.png written"
