@@ -30,10 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends
     qt6-translations-l10n
-    "fonts-wqy-microhei | fonts-noto-cjk")
-if(TARGET Qt6::Sql)
-  list(APPEND runtime_depends libqt6sql6-sqlite)
-endif()
+    "fonts-wqy-microhei | fonts-noto-cjk"
+    libqt6sql6-sqlite)
 list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Links open in the default web browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)

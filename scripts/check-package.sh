@@ -48,7 +48,7 @@ echo "Recommends: $(field Recommends)"
 tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sed '/^$/d' | sort -u >"$work/depends.txt"
 declared() { grep -qxF "$1" "$work/depends.txt"; }
 
-for p in libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-microhei; do
+for p in libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-microhei libqt6sql6-sqlite libqt6charts6; do
   declared "$p" || fail "does not depend on $p"
 done
 if grep -E -- '-dev$|^(cmake|build-essential|g\+\+|googletest|libgtest.*|libbenchmark.*|xvfb|xauth|ccache)$' \
@@ -137,6 +137,14 @@ else
   else
     fail "vantrel rank exited with status $?"
     cat "$work/rank.txt" "$work/rank-err.txt" >&2
+  fi
+  # The run went into the history through the SQLite driver the package depends on.
+  kept=$("$bin/vantrel" history --config "$work/Config.ini" --run 1 2>"$work/history-err.txt" | grep -c $'\t')
+  if [ "$kept" -eq 4 ] && [ -f "$work/Config.history.db" ]; then
+    pass "vantrel history: the run kept in Config.history.db"
+  else
+    fail "vantrel history printed $kept lines of the run"
+    cat "$work/rank-err.txt" "$work/history-err.txt" >&2
   fi
 fi
 

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -573,7 +574,7 @@ private:
             const auto area = intParam(params, "area");
             if (!area || *area <= 0)
                 return sendHtml(res, QStringLiteral("<p>area missing</p>"), 400);
-            serveResults(res, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()));
+            serveResults(res, keyword, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()));
         });
     }
 
@@ -734,19 +735,28 @@ private:
     {
         // "+" is a plus here: the program writes a blank as %20.
         const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
-        serveResults(res, SearchPage(keyword, SimCatalog::adsFor(keyword), baseUrl()));
+        int day;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            day = m_day;
+        }
+        // Another day, other places: the ads shuffled as an area's preview shuffles them.
+        const SimAdBlocks ads = day > 1 ? SimCatalog::previewAds(keyword, day) : SimCatalog::adsFor(keyword);
+        serveResults(res, keyword, SearchPage(keyword, ads, baseUrl()));
     }
 
-    // A results page as the search switches have it.
-    void serveResults(httplib::Response &res, const SearchPage &page)
+    // A results page as the search switches have it: the keyword's own, else the general one.
+    void serveResults(httplib::Response &res, const QString &keyword, const SearchPage &page)
     {
         SearchMode mode;
         int ms, code;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            mode = m_searchMode;
-            ms = m_searchMs;
-            code = m_searchCode;
+            const auto own = m_keywordSearch.find(keyword);
+            const SearchSwitch &s = own != m_keywordSearch.end() ? own->second : m_search;
+            mode = s.mode;
+            ms = s.ms;
+            code = s.code;
         }
         switch (mode) {
         case SearchMode::Normal:
@@ -774,10 +784,21 @@ private:
 
     void control(const httplib::Request &req, httplib::Response &res)
     {
-        const Params params = parseQuery(req.target, false);
+        const QString refusal = applyControl(parseQuery(req.target, false));
+        if (refusal.isEmpty())
+            sendText(res, QStringLiteral("ok"));
+        else
+            sendText(res, refusal, 400);
+    }
+
+public:
+    // The switches of one /sim/control query; the reason when refused, else empty.
+    QString applyControl(const Params &params)
+    {
         std::optional<SearchMode> mode;
-        std::optional<QString> latest, captcha;
+        std::optional<QString> keyword, latest, captcha;
         std::optional<bool> other;
+        std::optional<int> day;
         std::optional<PriceToolSwitch::Mode> price;
         bool expire = false;
         int ms = 2000, code = 500;
@@ -791,33 +812,40 @@ private:
                         mode = m.second;
                 }
                 if (!mode)
-                    return sendText(res, QStringLiteral("unknown search mode: ") + p.second, 400);
+                    return QStringLiteral("unknown search mode: ") + p.second;
             } else if (p.first == QLatin1String("ms") || p.first == QLatin1String("code")) {
                 bool ok = false;
                 const int value = p.second.toInt(&ok);
                 if (!ok)
-                    return sendText(res, QStringLiteral("not a number: ") + p.first, 400);
+                    return QStringLiteral("not a number: ") + p.first;
                 if (p.first == QLatin1String("ms"))
                     ms = std::clamp(value, 0, kSlowLimitMs);
                 else
                     code = finalStatus(value);
+            } else if (p.first == QLatin1String("keyword")) {
+                keyword = p.second;
+            } else if (p.first == QLatin1String("day")) {
+                bool ok = false;
+                day = p.second.toInt(&ok);
+                if (!ok || *day < 1)
+                    return QStringLiteral("not a day: ") + p.second;
             } else if (p.first == QLatin1String("latest")) {
                 latest = p.second;
             } else if (p.first == QLatin1String("session")) {
                 if (p.second != QLatin1String("expire"))
-                    return sendText(res, QStringLiteral("unknown session switch: ") + p.second, 400);
+                    return QStringLiteral("unknown session switch: ") + p.second;
                 expire = true;
             } else if (p.first == QLatin1String("account")) {
                 if (p.second != QLatin1String("other") && p.second != QLatin1String("same"))
-                    return sendText(res, QStringLiteral("unknown account switch: ") + p.second, 400);
+                    return QStringLiteral("unknown account switch: ") + p.second;
                 other = p.second == QLatin1String("other");
             } else if (p.first == QLatin1String("price")) {
                 price = PriceToolSwitch::parse(p.second);
                 if (!price)
-                    return sendText(res, QStringLiteral("unknown price switch: ") + p.second, 400);
+                    return QStringLiteral("unknown price switch: ") + p.second;
             } else if (p.first == QLatin1String("captcha")) {
                 if (p.second != QLatin1String("random") && !CaptchaImage::isValidCode(p.second))
-                    return sendText(res, QStringLiteral("not a picture code: ") + p.second, 400);
+                    return QStringLiteral("not a picture code: ") + p.second;
                 captcha = p.second == QLatin1String("random") ? QString() : p.second;
             } else {
                 QString error;
@@ -825,21 +853,27 @@ private:
                 case AccountConsole::Control::Done:
                     break;
                 case AccountConsole::Control::Refused:
-                    return sendText(res, error, 400);
+                    return error;
                 case AccountConsole::Control::NotMine:
-                    return sendText(res, QStringLiteral("unknown key: ") + p.first, 400);
+                    return QStringLiteral("unknown key: ") + p.first;
                 }
             }
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (mode) {
-                m_searchMode = *mode;
-                m_searchMs = ms;
-                m_searchCode = code;
+            if (mode && keyword) {
+                if (*mode == SearchMode::Normal)
+                    m_keywordSearch.erase(*keyword);
+                else
+                    m_keywordSearch[*keyword] = SearchSwitch{*mode, ms, code};
+            } else if (mode) {
+                m_search = SearchSwitch{*mode, ms, code};
+                m_keywordSearch.clear();
             }
             if (latest)
                 m_latest = *latest;
+            if (day)
+                m_day = *day;
         }
         if (expire)
             m_login.expireSessions();
@@ -849,15 +883,21 @@ private:
             m_login.setFixedCaptcha(*captcha);
         if (price)
             m_priceTool.set(*price, ms);
-        sendText(res, QStringLiteral("ok"));
+        return QString();
     }
 
+private:
     mutable std::mutex m_mutex;
     std::set<Connection *> m_connections;
     std::atomic<bool> m_stopping{false};
-    SearchMode m_searchMode = SearchMode::Normal;
-    int m_searchMs = 2000;
-    int m_searchCode = 500;
+    struct SearchSwitch {
+        SearchMode mode = SearchMode::Normal;
+        int ms = 2000;
+        int code = 500;
+    };
+    SearchSwitch m_search;
+    std::map<QString, SearchSwitch> m_keywordSearch;
+    int m_day = 1;
     QString m_latest = QStringLiteral("V1.3");
     std::atomic<int> m_pictureFetches{0};
 };
@@ -956,6 +996,11 @@ void SimServer::setLoginDelay(int ms)
 {
     if (m_core)
         m_core->m_loginDelayMs = std::clamp(ms, 0, 10000);
+}
+
+bool SimServer::control(const QString &query)
+{
+    return m_core && m_core->applyControl(parsePairs(query.toUtf8(), false)).isEmpty();
 }
 
 void SimServer::setPriceTool(PriceToolSwitch::Mode mode, int slowMs)

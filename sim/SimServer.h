@@ -88,6 +88,12 @@ class SimServerCore;
 //   search=status&code=N /s answers status N (200..599, default 500) with a short page
 //   search=drop          /s closes the connection without an answer
 //   search=nocounter     /s answers the full page without the click-counter image
+//   keyword=KW           with search=...: the switch holds for that keyword's results
+//                        and previews only (search=normal&keyword=KW lifts it); a
+//                        search switch without keyword= lifts every keyword's own
+//   day=N                /s shows day N's ads: day 1 (the start) as always, any
+//                        other day the ads of SimCatalog::previewAds(KW, N), so
+//                        that runs on several "days" see places move
 //   latest=TEXT          /publisher/ver.txt becomes "softver TEXT" (default TEXT: V1.3)
 //   session=expire       every current session becomes invalid
 //   account=other        valid sessions answer as the other account (OtherUserId)
@@ -144,6 +150,9 @@ public:
     int loginSubmits() const;
     // The login form's answer comes this much later (0 to 10000 ms).
     void setLoginDelay(int ms);
+    // The switches of a /sim/control query ("search=hang&keyword=KW"), applied
+    // in-process; false, changing nothing, for a query the route refuses.
+    bool control(const QString &query);
     // How the price tool page answers (see price=...).
     void setPriceTool(PriceToolSwitch::Mode mode, int slowMs = PriceToolSwitch::DefaultSlowMs);
 

@@ -2,19 +2,32 @@
 
 namespace {
 
+// The options a command takes besides --config.
+enum Option : unsigned {
+    Address = 1 << 0,
+    Region = 1 << 1,
+    Jobs = 1 << 2,
+    NoHistory = 1 << 3,
+    Keyword = 1 << 4,
+    Run = 1 << 5,
+    Csv = 1 << 6,
+    AccountKeywords = 1 << 7,
+    Plan = 1 << 8,
+};
+
 struct CommandSpec {
     const char *name;
     int positionalCount;
-    bool takesAddress;
-    bool takesRegion;
-    bool takesAccountOptions = false;
+    unsigned options;
+    bool needsAddress;
 };
 
 const CommandSpec kCommands[] = {
-    {"markup", 1, false, false},
-    {"parse", 1, true, false},
-    {"rank", 1, true, true},
-    {"account", 0, false, false, true},
+    {"markup", 1, 0, false},
+    {"parse", 1, Address, true},
+    {"rank", 1, Address | Region | Jobs | NoHistory, true},
+    {"history", 0, Keyword | Run | Csv, false},
+    {"account", 0, AccountKeywords | Plan, false},
 };
 
 const CommandSpec *findCommand(const QString &word)
@@ -69,6 +82,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return true;
         };
         const QString name = arg.section(QLatin1Char('='), 0, 0);
+        auto takes = [&spec](Option option) { return spec && (spec->options & option); };
 
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             // The help names the settings file in use, so a --config after it counts too.
@@ -83,15 +97,34 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (name == QLatin1String("--config")) {
             if (!takeValue(line.configFile) || line.configFile.isEmpty())
                 return failure(QStringLiteral("--config needs a file name"));
-        } else if (name == QLatin1String("--address") && spec && spec->takesAddress) {
+        } else if (name == QLatin1String("--address") && takes(Address)) {
             if (!takeValue(line.address))
                 return failure(QStringLiteral("--address needs a display address"));
-        } else if (name == QLatin1String("--region") && spec && spec->takesRegion) {
+        } else if (name == QLatin1String("--region") && takes(Region)) {
             if (!takeValue(line.region))
                 return failure(QStringLiteral("--region needs a region name"));
-        } else if (arg == QLatin1String("--keywords") && spec && spec->takesAccountOptions) {
+        } else if (arg == QLatin1String("--no-history") && takes(NoHistory)) {
+            line.noHistory = true;
+        } else if (name == QLatin1String("--keyword") && takes(Keyword)) {
+            if (!takeValue(line.keyword) || line.keyword.isEmpty())
+                return failure(QStringLiteral("--keyword needs a keyword"));
+        } else if (name == QLatin1String("--run") && takes(Run)) {
+            QString value;
+            bool ok = false;
+            line.run = takeValue(value) ? value.toLongLong(&ok) : 0;
+            if (!ok || line.run < 1)
+                return failure(QStringLiteral("--run takes a run number"));
+        } else if (arg == QLatin1String("--csv") && takes(Csv)) {
+            line.csv = true;
+        } else if (name == QLatin1String("--jobs") && takes(Jobs)) {
+            QString value;
+            bool ok = false;
+            line.jobs = takeValue(value) ? value.toInt(&ok) : 0;
+            if (!ok || line.jobs < 1 || line.jobs > kMaxJobs)
+                return failure(QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobs));
+        } else if (arg == QLatin1String("--keywords") && takes(AccountKeywords)) {
             line.keywords = true;
-        } else if (name == QLatin1String("--plan") && spec && spec->takesAccountOptions) {
+        } else if (name == QLatin1String("--plan") && takes(Plan)) {
             if (!takeValue(line.plan) || line.plan.isEmpty())
                 return failure(QStringLiteral("--plan needs a plan id"));
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -109,7 +142,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
     if (spec && line.positional.size() != spec->positionalCount)
         return failure(QStringLiteral("%1 takes %2 argument(s)").arg(line.command).arg(spec->positionalCount));
-    if (spec && spec->takesAddress && line.address.isEmpty())
+    if (spec && spec->needsAddress && line.address.isEmpty())
         return failure(QStringLiteral("%1 needs --address").arg(line.command));
     return line;
 }
@@ -123,10 +156,16 @@ QString CommandLine::usage()
         "        load URL headless and print its body HTML in the legacy markup\n"
         "  vantrel parse [--config FILE] --address ADDR URL\n"
         "        load a results page headless and print its result line\n"
-        "  vantrel rank [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE\n"
+        "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N]\n"
+        "               [--no-history] KEYWORDS_FILE\n"
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
-        "        console preview of the signed-in profile beside the settings file\n"
+        "        console preview of the signed-in profile beside the settings file;\n"
+        "        the run goes into the ranking history unless --no-history\n"
+        "  vantrel history [--config FILE] [--keyword K] [--run N] [--csv]\n"
+        "        print the ranking history: the runs, one run's keywords (--run),\n"
+        "        a keyword over the runs (--keyword); --csv: as CSV (the whole\n"
+        "        history without --run and --keyword)\n"
         "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
         "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
         "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"
@@ -137,10 +176,14 @@ QString CommandLine::usage()
         "  --config FILE   settings file; without it Config.ini beside the program\n"
         "                  when its folder is writable, else\n"
         "                  $XDG_CONFIG_HOME/Vantrel/Config.ini (~/.config/Vantrel);\n"
-        "                  the browser data lives in a folder beside it\n"
+        "                  the browser data and the ranking history live\n"
+        "                  beside it\n"
+        "  --jobs N        rank: check N keywords at once in N panes (1 to 8,\n"
+        "                  default 1); the output keeps the file's order\n"
         "\n"
-        "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time (account: a list\n"
-        "not read after its retries), 4 not signed in.\n");
+        "Exit status: 0 done, 1 no such run or keyword in the history, 2 wrong usage,\n"
+        "3 page not loaded in time (account: a list not read after its retries),\n"
+        "4 not signed in, 5 history file not readable.\n");
 }
 
 QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)

@@ -3,9 +3,9 @@
 #include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/browser/BrowserProfile.h"
+#include "common/Endpoints.h"
 
 #include <cstdio>
-#include "common/Endpoints.h"
 
 HeadlessSession::HeadlessSession(int argc, char **argv)
     : m_argc(argc)
@@ -16,12 +16,23 @@ HeadlessSession::HeadlessSession(int argc, char **argv)
     const QString notice = BrowserProfile::claimNotice();
     if (!notice.isEmpty())
         std::fprintf(stderr, "vantrel: %s\n", notice.toUtf8().constData());
-    m_pane = std::make_unique<BrowserPane>();
-    m_pane->resize(1024, 768);
+    panes(1);
 }
 
 HeadlessSession::~HeadlessSession()
 {
-    m_pane.reset();
+    m_panes.clear();
     BrowserProfile::shutdown();
+}
+
+QList<BrowserPane *> HeadlessSession::panes(int count)
+{
+    while (int(m_panes.size()) < count) {
+        m_panes.push_back(std::make_unique<BrowserPane>());
+        m_panes.back()->resize(1024, 768);
+    }
+    QList<BrowserPane *> first;
+    for (int i = 0; i < count && i < int(m_panes.size()); ++i)
+        first << m_panes[size_t(i)].get();
+    return first;
 }

@@ -1,10 +1,19 @@
 #include "RankingCommands.h"
 
 #include "HeadlessSession.h"
+#include "common/AppPaths.h"
+#include "common/Settings.h"
 #include "common/TextFile.h"
+#include "ranking/HistoryExport.h"
+#include "ranking/HistoryRecorder.h"
 #include "ranking/RankList.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -70,24 +79,92 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     }
 
     const QStringList &keywords = read.lines;
+    const qsizetype count = keywords.size();
+    // Lines go out in the file's order, each as soon as every keyword before it is done.
+    std::vector<std::optional<QString>> lines(static_cast<size_t>(count));
+    qsizetype printed = 0;
+    qsizetype done = 0;
+    QElapsedTimer clock;
+    clock.start();
+
+    // The run goes into the history from its first keyword on (a run refused
+    // for want of a sign-in is none); however many panes, it is one run.
+    std::optional<HistoryRecorder> recorder;
+    if (!line.noHistory)
+        recorder.emplace([](const QString &message) { printErr(QStringLiteral("vantrel: ") + message + QLatin1Char('\n')); });
+    auto startRecording = [&] {
+        Settings settings;
+        LoadSettings(settings, AppPaths::settingsFile());
+        recorder->begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+                        RunOrigin::CommandLine, region, line.address.trimmed(), keywords);
+    };
+
     RankListCallbacks callbacks;
     callbacks.starting = [&](qsizetype i) {
-        printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(keywords.size()).arg(keywords[i]));
+        if (recorder && i == 0)
+            startRecording();
+        if (line.jobs == 1)
+            printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(keywords[i]));
     };
-    callbacks.checked = [&](qsizetype i, const QString &result) {
-        printOut(keywords[i] + QLatin1Char('\t') + result + QLatin1Char('\n'));
+    callbacks.checked = [&](qsizetype i, const KeywordCheckResult &result) {
+        ++done;
+        if (recorder)
+            recorder->record(int(i), keywords[i], result.line, result.failed, result.reading, result.bodyHtml);
+        if (line.jobs > 1) {
+            const double minutes = qMax<qint64>(1, clock.elapsed()) / 60000.0;
+            printErr(QStringLiteral("[%1/%2] %3 (%4 keywords/min)\n")
+                         .arg(done)
+                         .arg(count)
+                         .arg(keywords[i])
+                         .arg(qRound(double(done) / minutes)));
+        }
+        lines[size_t(i)] = keywords[i] + QLatin1Char('\t') + result.line + QLatin1Char('\n');
+        for (; printed < count && lines[size_t(printed)]; ++printed)
+            printOut(*lines[size_t(printed)]);
     };
-    const RankListReport report = RankKeywordList(session.pane(), keywords, line.address, region, callbacks);
+    const RankListReport report =
+        RankKeywordList(session.panes(line.jobs), keywords, line.address, region, callbacks);
     if (report.status == RankListReport::Status::NotSignedIn) {
         printErr(QStringLiteral("请先登录百度帐号\n"));
         return 4;
     }
+    if (recorder)
+        recorder->end(report.results.size() == count);
 
     printOut(QStringLiteral("\n") + QString(report.statistics).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
              + QLatin1Char('\n'));
-    printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
-                 .arg(report.totalMs)
-                 .arg(report.settleMs)
-                 .arg(report.loadMs));
+    if (recorder && recorder->writes() > 0)
+        printErr(QStringLiteral("history: %1 keywords written in %2 ms\n")
+                     .arg(recorder->writes())
+                     .arg(recorder->costMs(), 0, 'f', 1));
+    if (line.jobs == 1) {
+        printErr(QStringLiteral("time: total %1 ms, fixed waits %2 ms, page loading %3 ms\n")
+                     .arg(report.totalMs)
+                     .arg(report.settleMs)
+                     .arg(report.loadMs));
+    } else {
+        printErr(QStringLiteral("time: total %1 ms, %2 panes, %3 keywords/min\n")
+                     .arg(report.totalMs)
+                     .arg(line.jobs)
+                     .arg(qRound(report.results.size() * 60000.0 / qMax<qint64>(1, report.totalMs))));
+    }
+    return 0;
+}
+
+int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const HistoryAnswer answer = AnswerHistoryQuery(AppPaths::historyFile(), {line.keyword, line.run, line.csv});
+    switch (answer.status) {
+    case HistoryAnswer::Status::Unreadable:
+        printErr(QStringLiteral("vantrel: ") + answer.error + QLatin1Char('\n'));
+        return 5;
+    case HistoryAnswer::Status::NotFound:
+        return 1;
+    case HistoryAnswer::Status::Found:
+        break;
+    }
+    std::fwrite(answer.output.constData(), 1, size_t(answer.output.size()), stdout);
+    std::fflush(stdout);
     return 0;
 }

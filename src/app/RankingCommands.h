@@ -6,6 +6,13 @@
 // Prints the page's result line; 3 when it is no results page within the bound.
 int RunParseCommand(const CommandLine &line, int argc, char **argv);
 
-// vantrel rank [--config FILE] --address ADDR [--region NAME] KEYWORDS_FILE
-// Prints "keyword TAB result" per keyword, an empty line and the statistics.
+// vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N] [--no-history] KEYWORDS_FILE
+// Prints "keyword TAB result" per keyword in the file's order, an empty line
+// and the statistics; with --jobs N, N panes check at once. The run goes into
+// the ranking history unless --no-history.
 int RunRankCommand(const CommandLine &line, int argc, char **argv);
+
+// vantrel history [--config FILE] [--keyword K] [--run N] [--csv]
+// Prints the ranking history; 1 (printing nothing) for an unknown run or
+// keyword, 5 when the history file cannot be read.
+int RunHistoryCommand(const CommandLine &line, int argc, char **argv);

@@ -18,6 +18,7 @@
 #include "inspect/KeywordLookup.h"
 #include "ranking/RankingPanel.h"
 #include "ranking/RankingRun.h"
+#include "ranking/frmHistory.h"
 #include "session/SessionController.h"
 #include "shell/AdjustTab.h"
 #include "shell/ConsoleTab.h"
@@ -126,6 +127,11 @@ frmMain::frmMain(QWidget *splash)
     session = new SessionController(*this, this);
     connect(this, &frmMain::loginRequested, session, &SessionController::openLoginWindow);
     run = new RankingRun(*this, ranking, this);
+    connect(ranking, &RankingPanel::historyRequested, this, &frmMain::openHistory);
+    connect(run, &RankingRun::historyChanged, this, [this] {
+        if (m_history && m_history->isVisible())
+            m_history->refresh();
+    });
     wireLookupAndSettings();
 
     // The account tab: the plan load after a login, and keywords sent to the
@@ -167,6 +173,25 @@ frmMain::frmMain(QWidget *splash)
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::openHistory()
+{
+    // A window of its own that follows the main window: a dialog that holds
+    // the main window holds it too.
+    if (!m_history) {
+        m_history = new frmHistory(this);
+        m_history->move(frameGeometry().center() - m_history->rect().center());
+    }
+    m_history->refresh();
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
+frmHistory *frmMain::historyWindow() const
+{
+    return m_history;
+}
 
 void frmMain::wireLookupAndSettings()
 {
@@ -277,6 +302,7 @@ void frmMain::buildMenus()
     MenuTop->setCheckable(true);
     MenuResult = action(window, "MenuResult", QStringLiteral("统计窗口"));
     MenuResult->setCheckable(true);
+    MenuHistory = action(window, "MenuHistory", QStringLiteral("排名历史"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     MenuAbout = action(help, "MenuAbout", QStringLiteral("关于"));
     MenuUseHelp = action(help, "MenuUseHelp", QStringLiteral("使用帮助"));
@@ -287,6 +313,7 @@ void frmMain::buildMenus()
     connect(MenuExit, &QAction::triggered, this, &QWidget::close);
     connect(MenuSet, &QAction::triggered, this, &frmMain::settingsRequested);
     connect(MenuTop, &QAction::triggered, this, &frmMain::onMenuTop);
+    connect(MenuHistory, &QAction::triggered, this, &frmMain::openHistory);
     connect(MenuResult, &QAction::triggered, this, [this](bool checked) {
         if (checked)
             emit statisticsRequested();

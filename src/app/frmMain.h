@@ -21,6 +21,7 @@ class RankingPanel;
 class RankingRun;
 class SessionController;
 class SSTab;
+class frmHistory;
 class frmSet;
 class ToolsPanel;
 class lvButtons_H;
@@ -65,7 +66,7 @@ public:
     QList<BrowserPane *> browserPanes() const;
 
     // Menu items
-    QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult;
+    QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult, *MenuHistory;
     QAction *MenuAbout, *MenuUseHelp, *MenuUpdate;
 
     ProgressBar *ProgressBar1;   // the banner strip
@@ -93,6 +94,11 @@ public:
     // label; null while it is closed.
     void openSettings();
     frmSet *settingsWindow() const;
+
+    // "排名历史" (menu 窗口, or the statistics window): shown over the main
+    // window with the history as it stands now.
+    void openHistory();
+    frmHistory *historyWindow() const;
 
 signals:
     // Hooks the later subsystems connect to.
@@ -126,4 +132,5 @@ private:
     bool m_endingWithoutSaving = false;
     bool m_leftOnly = false; // SSTab1's double click narrowed the window to the left tab set
     QPointer<frmSet> m_settings;
+    QPointer<frmHistory> m_history;
 };

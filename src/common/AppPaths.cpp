@@ -204,4 +204,10 @@ bool makeFolder(const QString &dir)
     return false;
 }
 
+QString historyFile()
+{
+    const QFileInfo info(settingsFile());
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".history.db"));
+}
+
 } // namespace AppPaths

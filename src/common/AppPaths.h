@@ -7,8 +7,9 @@
 // The settings file is the one --config names; without it Config.ini beside
 // the program when the program has a folder of its own (unpacked somewhere
 // writable), else $XDG_CONFIG_HOME/Vantrel/Config.ini. The browser profile is a
-// folder beside the settings file, named after it. The web engine's disk cache
-// goes to $XDG_CACHE_HOME/Vantrel/, one folder per profile.
+// folder beside the settings file, named after it, and so is the ranking
+// history (Config.history.db for Config.ini). The web engine's disk cache goes
+// to $XDG_CACHE_HOME/Vantrel/, one folder per profile.
 namespace AppPaths {
 
 // The name of the menu entry, icon and metainfo files, and the desktop file
@@ -54,6 +55,8 @@ void setSettingsFile(const QString &path);
 QString settingsFile();
 SettingsOrigin settingsOrigin();
 QString browserProfileDir();
+// The ranking history, beside the settings file.
+QString historyFile();
 QString cacheDir();
 
 // The engine cache of one profile folder: a folder of cacheDir() of its own,

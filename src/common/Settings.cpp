@@ -54,6 +54,12 @@ void LoadSettings(Settings &settings, const QString &file)
     readText(ini, QStringLiteral("chkUrl"), settings.chkUrl, defaults.chkUrl);
     readText(ini, QStringLiteral("strUrl"), settings.strUrl, defaults.strUrl);
     readText(ini, QStringLiteral("LastUser"), settings.LastUser, defaults.LastUser);
+    readText(ini, QStringLiteral("KeepPages"), settings.KeepPages, defaults.KeepPages);
+    // Fewer than one run would keep no page at all: that is KeepPages=0.
+    settings.KeepPagesRuns = wholeNumber(ini.value(kOptionsSection, QStringLiteral("KeepPagesRuns")),
+                                         defaults.KeepPagesRuns);
+    if (settings.KeepPagesRuns < 1)
+        settings.KeepPagesRuns = defaults.KeepPagesRuns;
     readGroup(ini, kUpperFavouritesSection, settings.Upper);
     readGroup(ini, kLowerFavouritesSection, settings.Lower);
 }

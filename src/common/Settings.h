@@ -25,6 +25,8 @@ struct Settings {
     QString chkUrl = QStringLiteral("1");
     QString strUrl = QStringLiteral("www.");
     QString LastUser; // the user name of the last login that succeeded (never a password)
+    QString KeepPages = QStringLiteral("0"); // "保存结果页面": each keyword's results page goes into the history
+    int KeepPagesRuns = 20;                  // the runs whose pages are kept, newest first
     FavouriteGroup Upper; // section "帐户信息1", region box Combo1(0)
     FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
 

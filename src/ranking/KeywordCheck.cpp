@@ -7,10 +7,33 @@
 
 #include <QElapsedTimer>
 
+namespace {
+
+// How often a waiting check looks at its pane, as the pumped waits do.
+constexpr int kTickMs = 10;
+// A body read that is still unanswered this long after the bound ends the check:
+// a healthy page answers in milliseconds.
+constexpr int kReadGraceMs = 5000;
+
+qint64 now()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
+
 KeywordCheck::KeywordCheck(BrowserPane *pane, QObject *parent)
     : QObject(parent)
     , m_pane(pane)
 {
+    m_settle.setSingleShot(true);
+    m_settle.setTimerType(Qt::PreciseTimer);
+    connect(&m_settle, &QTimer::timeout, this, &KeywordCheck::onSettled);
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &KeywordCheck::onTick);
 }
 
 BrowserPane *KeywordCheck::pane() const
@@ -23,62 +46,153 @@ QString KeywordCheck::timeoutLine()
     return TimedOutResultLine();
 }
 
-bool KeywordCheck::waitForLoad(quint64 serial, const QDeadlineTimer &deadline)
+bool KeywordCheck::start(const QString &address, const QString &displayAddress, const ResultPageMarkers &markers,
+                         const KeywordCheckBounds &bounds)
 {
-    // Events run while it waits: this check or its pane may go meanwhile.
-    QPointer<KeywordCheck> self(this);
-    const QPointer<BrowserPane> pane = m_pane;
-    QElapsedTimer clock;
-    clock.start();
-    const bool ended = WaitUntil(
-        [&] { return !self || !pane || (pane->completedSerial() >= serial && pane->readyState() == 4); },
-        deadline);
-    if (!self)
+    if (isChecking())
         return false;
-    m_loadMs += clock.elapsed();
-    return ended && pane;
+    // One bound for the whole keyword: a dead page costs it once, not per wait.
+    m_deadline = QDeadlineTimer(ScaledMs(bounds.boundMs));
+    m_displayAddress = displayAddress;
+    m_markers = markers;
+    m_reading = false;
+    ++m_read;
+    m_step = Step::Settling;
+    m_stepStartedMs = now();
+    // Not loadable: the answer still comes from the event loop, as for every check.
+    if (!m_pane || !m_pane->navigate(address)) {
+        m_waitSerial = 0;
+        m_settle.start(0);
+        return true;
+    }
+    m_waitSerial = m_pane->loadSerial();
+    m_settle.start(bounds.settleMs > 0 ? ScaledMs(bounds.settleMs) : 0);
+    return true;
+}
+
+void KeywordCheck::cancel()
+{
+    m_settle.stop();
+    m_tick.stop();
+    m_step = Step::Idle;
+    m_reading = false;
+    ++m_read; // an answer still on its way is dropped
 }
 
 QString KeywordCheck::check(const QString &address, const QString &displayAddress, const ResultPageMarkers &markers,
                             const KeywordCheckBounds &bounds)
 {
-    if (!m_pane)
+    if (!start(address, displayAddress, markers, bounds))
         return timeoutLine();
+    // Events run while it waits: this check may go meanwhile.
     QPointer<KeywordCheck> self(this);
-    // One bound for the whole keyword: a dead page costs it once, not per wait.
-    const QDeadlineTimer deadline(ScaledMs(bounds.boundMs));
+    WaitUntil([&] { return !self || !isChecking(); }, QDeadlineTimer(QDeadlineTimer::Forever));
+    if (!self)
+        return timeoutLine();
+    // The program is ending.
+    if (isChecking()) {
+        cancel();
+        return timeoutLine();
+    }
+    return m_result.line;
+}
 
-    if (!m_pane->navigate(address))
-        return timeoutLine();
-    const quint64 first = m_pane->loadSerial();
-    QElapsedTimer settle;
-    settle.start();
-    WaitPumping(unsigned(bounds.settleMs));
-    if (!self || !m_pane)
-        return timeoutLine();
-    m_settleMs += settle.elapsed();
+void KeywordCheck::onSettled()
+{
+    if (m_waitSerial == 0 || !m_pane)
+        return finish(timeoutLine());
+    m_settleMs += now() - m_stepStartedMs;
+    beginLoadWait(Step::FirstLoad, m_waitSerial);
+}
 
-    // The page once, then once more refreshed: the second load shows the ads as they stand.
-    if (!waitForLoad(first, deadline))
-        return timeoutLine();
-    m_pane->refresh();
-    if (!waitForLoad(m_pane->loadSerial(), deadline))
-        return timeoutLine();
-    // No page at all (network down, name not resolved): nothing to wait for.
-    if (m_pane->lastLoadFailed())
-        return timeoutLine();
+bool KeywordCheck::loadEnded(quint64 serial) const
+{
+    return m_pane && m_pane->completedSerial() >= serial && m_pane->readyState() == 4;
+}
 
-    const QPointer<BrowserPane> pane = m_pane;
-    QString line;
-    const bool parsed = WaitUntil(
-        [&] {
-            if (!self || !pane)
-                return true;
-            line = ParseResultHtml(pane->bodyHtml(), displayAddress, markers);
-            return !line.isEmpty();
-        },
-        deadline);
-    if (!parsed || line.isEmpty())
-        return timeoutLine();
-    return line;
+void KeywordCheck::beginLoadWait(Step step, quint64 serial)
+{
+    m_step = step;
+    m_waitSerial = serial;
+    m_stepStartedMs = now();
+    m_tick.start();
+    onTick();
+}
+
+void KeywordCheck::endLoadWait()
+{
+    m_loadMs += now() - m_stepStartedMs;
+}
+
+void KeywordCheck::onTick()
+{
+    if (!m_pane)
+        return finish(timeoutLine());
+
+    if (m_step == Step::FirstLoad || m_step == Step::SecondLoad) {
+        if (!loadEnded(m_waitSerial)) {
+            if (m_deadline.hasExpired()) {
+                endLoadWait();
+                finish(timeoutLine());
+            }
+            return;
+        }
+        endLoadWait();
+        if (m_step == Step::FirstLoad) {
+            // The page once, then once more refreshed: the second load shows the ads as they stand.
+            m_pane->refresh();
+            return beginLoadWait(Step::SecondLoad, m_pane->loadSerial());
+        }
+        // No page at all (network down, name not resolved): nothing to wait for.
+        if (m_pane->lastLoadFailed())
+            return finish(timeoutLine());
+        // Looked at at least once, however late the loads ended.
+        m_step = Step::Parsing;
+        return requestBody();
+    }
+
+    if (m_step != Step::Parsing)
+        return;
+    if (m_reading) {
+        if (m_deadline.hasExpired() && now() - m_stepStartedMs > ScaledMs(kReadGraceMs))
+            finish(timeoutLine());
+        return;
+    }
+    if (m_deadline.hasExpired())
+        return finish(timeoutLine());
+    requestBody();
+}
+
+void KeywordCheck::requestBody()
+{
+    m_reading = true;
+    m_stepStartedMs = now();
+    const quint64 read = ++m_read;
+    m_pane->readBodyHtml(this, [this, read](const std::optional<QString> &html) { onBody(read, html); });
+}
+
+void KeywordCheck::onBody(quint64 read, const std::optional<QString> &html)
+{
+    if (read != m_read || m_step != Step::Parsing)
+        return;
+    m_reading = false;
+    if (html) {
+        const ResultPageReading reading = ReadResultPage(*html, m_displayAddress, m_markers);
+        if (!reading.line.isEmpty())
+            return finish(reading.line, *html, reading);
+    }
+    if (m_deadline.hasExpired())
+        finish(timeoutLine());
+}
+
+void KeywordCheck::finish(const QString &line, const QString &bodyHtml, const ResultPageReading &reading)
+{
+    m_settle.stop();
+    m_tick.stop();
+    m_step = Step::Idle;
+    m_reading = false;
+    ++m_read;
+    m_result = KeywordCheckResult{line, line == timeoutLine(), reading, bodyHtml};
+    // Last: whoever listens may start the next check or delete this one.
+    emit finished(line);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class BrowserPane;
 
@@ -15,11 +16,23 @@ struct KeywordCheckBounds {
     int boundMs = 30000;   // from the navigation to the result line, loads and parse together
 };
 
+// What one keyword's check found.
+struct KeywordCheckResult {
+    QString line;              // the result line, or KeywordCheck::timeoutLine()
+    bool failed = true;        // no results page within the bound
+    ResultPageReading reading; // the three blocks as the parser found them
+    QString bodyHtml;          // the page the line was read from; empty when it failed
+};
+
 // Checks one keyword at a time in one pane: load the results page, wait for
 // it, load it once more, then read the result line off it. The pages are
 // recognised by the loads this check asked for, never by their addresses, so
 // the same keyword twice in a row or a keyword the address shows otherwise
 // are waited for like any other.
+//
+// A check runs on the event loop without waiting itself (start() returns at
+// once, finished() follows), so one thread can drive several panes at once;
+// check() is the same with a wait for the answer.
 class KeywordCheck : public QObject
 {
     Q_OBJECT
@@ -29,11 +42,22 @@ public:
 
     static QString timeoutLine(); // "查询超时"
 
-    // Loads `address` and returns the result line for `displayAddress`, or
-    // timeoutLine() when the page did not load or show the click-counter
-    // image within the bound.
+    // Starts loading `address`; finished() follows from the event loop, once,
+    // with the result line for `displayAddress`, or timeoutLine() when the page
+    // did not load or show the click-counter image within the bound. False,
+    // and nothing starts, while a check is going.
+    bool start(const QString &address, const QString &displayAddress, const ResultPageMarkers &markers,
+               const KeywordCheckBounds &bounds = {});
+    bool isChecking() const { return m_step != Step::Idle; }
+    // Ends the check going without an answer.
+    void cancel();
+
+    // start() and a wait, letting events run, for the answer.
     QString check(const QString &address, const QString &displayAddress, const ResultPageMarkers &markers,
                   const KeywordCheckBounds &bounds = {});
+
+    // The last finished check in full.
+    const KeywordCheckResult &result() const { return m_result; }
 
     // Time spent waiting the fixed settle interval and waiting for loads, for the run's accounts.
     qint64 settleMs() const { return m_settleMs; }
@@ -41,11 +65,34 @@ public:
 
     BrowserPane *pane() const;
 
+signals:
+    void finished(const QString &line);
+
 private:
-    // Waits, letting events run, until the load numbered `serial` has ended.
-    bool waitForLoad(quint64 serial, const QDeadlineTimer &deadline);
+    enum class Step { Idle, Settling, FirstLoad, SecondLoad, Parsing };
+
+    void onSettled();
+    void onTick();
+    void requestBody();
+    void onBody(quint64 read, const std::optional<QString> &html);
+    // The load numbered `serial` has ended and the document is complete.
+    bool loadEnded(quint64 serial) const;
+    void beginLoadWait(Step step, quint64 serial);
+    void endLoadWait();
+    void finish(const QString &line, const QString &bodyHtml = QString(), const ResultPageReading &reading = {});
 
     QPointer<BrowserPane> m_pane;
+    Step m_step = Step::Idle;
+    QTimer m_settle;
+    QTimer m_tick;
+    QDeadlineTimer m_deadline;
+    QString m_displayAddress;
+    ResultPageMarkers m_markers;
+    quint64 m_waitSerial = 0;
+    quint64 m_read = 0;       // the body read whose answer counts; later ones only
+    bool m_reading = false;
+    qint64 m_stepStartedMs = 0;
+    KeywordCheckResult m_result;
     qint64 m_settleMs = 0;
     qint64 m_loadMs = 0;
 };

@@ -1,5 +1,6 @@
 #include "RankList.h"
 
+#include "NavigationPace.h"
 #include "ResultCategories.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
@@ -10,6 +11,11 @@
 #include "common/WaitPumping.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,45 +56,109 @@ OnePageResult ParseOnePage(BrowserPane &pane, const QString &address, const QStr
     return result;
 }
 
-RankListReport RankKeywordList(BrowserPane &pane, const QStringList &keywords, const QString &displayAddress,
-                               const QString &region, const RankListCallbacks &callbacks,
-                               const KeywordCheckBounds &bounds)
+RankListReport RankKeywordList(const QList<BrowserPane *> &panes, const QStringList &keywords,
+                               const QString &displayAddress, const QString &region,
+                               const RankListCallbacks &callbacks, const KeywordCheckBounds &bounds)
 {
     RankListReport report;
+    if (panes.isEmpty())
+        return report;
     // The console preview needs the signed-in profile; its user id is read off
-    // the console's answer address, as the keep-alive does.
+    // the console's answer address, as the keep-alive does. Every pane shares
+    // the profile, so one look serves them all.
     const int area = RegionCode(region).value_or(0);
     QString userId;
     if (area != 0) {
-        pane.navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
-        pane.waitUntilLoaded(kConsoleBoundMs);
-        userId = UserIdFromAddress(pane.currentAddress()).value_or(QString());
+        BrowserPane &first = *panes.front();
+        first.navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
+        first.waitUntilLoaded(kConsoleBoundMs);
+        userId = UserIdFromAddress(first.currentAddress()).value_or(QString());
         if (userId.isEmpty()) {
             report.status = RankListReport::Status::NotSignedIn;
             return report;
         }
     }
 
-    KeywordCheck check(&pane);
+    const QString address = displayAddress.trimmed();
+    const ResultPageMarkers pageMarkers = markers();
+    auto pageOf = [&](const QString &keyword) {
+        return area != 0 ? PreviewAddress(AppEndpoints().ConsoleSite, userId, keyword, area)
+                         : PublicSearchAddress(AppEndpoints().SearchSite, keyword);
+    };
+
+    // One check per pane; a free one takes the next keyword of the list.
+    std::vector<std::unique_ptr<KeywordCheck>> checks;
+    std::vector<qsizetype> working(panes.size(), -1);
+    for (BrowserPane *pane : panes)
+        checks.push_back(std::make_unique<KeywordCheck>(pane));
+    std::vector<std::optional<QString>> lines(keywords.size());
+    qsizetype next = 0;
+    qsizetype done = 0;
+
     QElapsedTimer total;
     total.start();
-    const QString address = displayAddress.trimmed();
-    for (qsizetype i = 0; i < keywords.size(); ++i) {
-        const QString &keyword = keywords[i];
-        if (callbacks.starting)
-            callbacks.starting(i);
-        const QString page = area != 0 ? PreviewAddress(AppEndpoints().ConsoleSite, userId, keyword, area)
-                                       : PublicSearchAddress(AppEndpoints().SearchSite, keyword);
-        const QString result = check.check(page, address, markers(), bounds);
-        report.results << result;
-        if (callbacks.checked)
-            callbacks.checked(i, result);
-        if (EventLoopsStopped())
+    // The public search site gets the pace of as many users as there are panes;
+    // one pane keeps the batch run's own pace.
+    std::optional<NavigationPace> pace;
+    if (panes.size() > 1 && area == 0)
+        pace.emplace(int(panes.size()), ScaledMs(kPoliteWindowMs));
+    QTimer paceTimer;
+    paceTimer.setSingleShot(true);
+    paceTimer.setTimerType(Qt::PreciseTimer);
+
+    auto startFree = [&] {
+        for (size_t p = 0; p < checks.size() && next < keywords.size(); ++p) {
+            if (checks[p]->isChecking())
+                continue;
+            if (pace) {
+                const qint64 wait = pace->delayAt(total.elapsed());
+                if (wait > 0) {
+                    if (!paceTimer.isActive())
+                        paceTimer.start(int(wait));
+                    return;
+                }
+                pace->started(total.elapsed());
+            }
+            const qsizetype i = next++;
+            working[p] = i;
+            if (callbacks.starting)
+                callbacks.starting(i);
+            checks[p]->start(pageOf(keywords[i]), address, pageMarkers, bounds);
+        }
+    };
+    QObject::connect(&paceTimer, &QTimer::timeout, &paceTimer, startFree);
+    for (size_t p = 0; p < checks.size(); ++p) {
+        KeywordCheck *check = checks[p].get();
+        QObject::connect(check, &KeywordCheck::finished, check, [&, p, check](const QString &line) {
+            const qsizetype i = working[p];
+            working[p] = -1;
+            lines[i] = line;
+            ++done;
+            const KeywordCheckResult result = check->result();
+            // The next page first: whatever is done with this answer (the
+            // history's write, the output) then happens while the run waits anyway.
+            startFree();
+            if (callbacks.checked)
+                callbacks.checked(i, result);
+        });
+    }
+
+    startFree();
+    WaitUntil([&] { return done == keywords.size(); }, QDeadlineTimer(QDeadlineTimer::Forever));
+    // The program is ending: what was not checked stays out of the report.
+    for (const auto &check : checks)
+        check->cancel();
+
+    for (const std::optional<QString> &line : lines) {
+        if (!line)
             break;
+        report.results << *line;
     }
     report.statistics = StatisticsForResults(report.results);
     report.totalMs = total.elapsed();
-    report.settleMs = check.settleMs();
-    report.loadMs = check.loadMs();
+    for (const auto &check : checks) {
+        report.settleMs += check->settleMs();
+        report.loadMs += check->loadMs();
+    }
     return report;
 }

@@ -134,9 +134,10 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     connect(Command23, &QPushButton::clicked, this, [this] { step(Combo1[1], -1); });
     connect(Command24, &QPushButton::clicked, this, [this] { step(Combo1[1], +1); });
 
-    // The hidden row templates carry the region names the run reads.
-    Label14_0 = label(page, "Label14(0)", QStringLiteral("常用"), 1890, 540);
-    Label2_0 = label(page, "Label2(0)", QStringLiteral("常用"), 1890, 900);
+    // The hidden row templates carry the region names the run reads: from the
+    // start the name the box shows, not only after the first change.
+    Label14_0 = label(page, "Label14(0)", Combo1[0]->currentText(), 1890, 540);
+    Label2_0 = label(page, "Label2(0)", Combo1[1]->currentText(), 1890, 900);
     for (QLabel *templ : {Label14_0, Label2_0}) {
         templ->hide();
         templ->setToolTip(QStringLiteral("右击设置常用地域及网址"));
@@ -772,6 +773,7 @@ frmResult *RankingPanel::ensureResultWindow()
     if (!m_result) {
         m_result = new frmResult(m_page->window());
         connect(m_result, &frmResult::released, this, &RankingPanel::statisticsMarkCleared);
+        connect(m_result, &frmResult::historyRequested, this, &RankingPanel::historyRequested);
     }
     return m_result;
 }

@@ -157,6 +157,8 @@ signals:
     // The check mark of the menu item "统计窗口" is to be cleared: "统计" was
     // used or the statistics window was closed.
     void statisticsMarkCleared();
+    // "排名历史" was pressed in the statistics window.
+    void historyRequested();
 
 private:
     // Controls grow to their captions, the ones after them move along.

@@ -1,10 +1,12 @@
 #include "RankingRun.h"
 
 #include "RankingPanel.h"
+#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/KeywordAddress.h"
 #include "common/Session.h"
+#include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     : QObject(parent)
@@ -21,10 +24,27 @@ RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     , m_panel(panel)
     , m_upper(new KeywordCheck(host.pane(QStringLiteral("WebBrowser1")), this))
     , m_lower(new KeywordCheck(host.pane(QStringLiteral("WebBrowser6")), this))
+    , m_recorder([&host](const QString &message) { host.LogOutput(message); })
 {
     setObjectName(QStringLiteral("RankingRun"));
     connect(m_panel->Command10, &QPushButton::clicked, this, &RankingRun::Start);
     connect(m_panel->Command11, &QPushButton::clicked, this, &RankingRun::PauseOrResume);
+}
+
+void RankingRun::recordLater(PendingRecord record)
+{
+    flushRecord();
+    m_pending = std::move(record);
+    QTimer::singleShot(0, this, &RankingRun::flushRecord);
+}
+
+void RankingRun::flushRecord()
+{
+    if (!m_pending)
+        return;
+    const PendingRecord r = std::move(*m_pending);
+    m_pending.reset();
+    m_recorder.record(r.position, r.keyword, r.line, r.failed, r.reading, r.page);
 }
 
 QString RankingRun::inProgressText()
@@ -80,6 +100,12 @@ void RankingRun::Start()
     RunIndex = 0;
     m_panel->clearResults();
     m_pauseRequested = false;
+    QStringList keywords;
+    for (int i = 0; i < m_panel->keywordCount(); ++i)
+        keywords << m_panel->keyword(i);
+    const Settings &settings = AppSettings();
+    m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+                     RunOrigin::Window, RunRegion, RunDisplayAddress, keywords);
     RankingRun_();
 }
 
@@ -96,6 +122,7 @@ void RankingRun::PauseOrResume()
     if (!takeWhatTheRunDrives())
         return;
     m_pauseRequested = false;
+    m_recorder.resume();
     // Goes on with the first keyword without a result: the next one, or, when
     // rows were deleted before it while paused, the one that moved into its place.
     RunIndex = m_panel->resultCount();
@@ -129,12 +156,21 @@ void RankingRun::RankingRun_()
             return;
         // The program is ending: leave the lists as they are.
         if (EventLoopsStopped()) {
+            flushRecord();
+            m_recorder.end(false);
             m_lease.release();
             m_state = State::Idle;
             return;
         }
-        if (line == KeywordCheck::timeoutLine())
+        const bool failed = line == KeywordCheck::timeoutLine();
+        if (failed)
             m_host.LogOutput(QStringLiteral("关键词 ") + keyword + QStringLiteral(" 查询超时"));
+        // The blocks and page of this very check, not of an earlier one.
+        const KeywordCheckResult &found = check->result();
+        const bool same = !failed && found.line == line;
+        // Written while the next keyword's page loads: the run waits then anyway.
+        recordLater({i, keyword, line, failed, same ? found.reading : ResultPageReading(),
+                     same ? found.bodyHtml : QString()});
 
         m_panel->setResult(i, line);
         m_panel->ClassifyResult(i);
@@ -147,6 +183,11 @@ void RankingRun::RankingRun_()
 
     // Only now, with the loop stopped, do the lists and panes go back.
     m_lease.release();
+    flushRecord();
+    m_recorder.end(!m_pauseRequested);
+    emit historyChanged();
+    if (!self)
+        return;
     if (m_pauseRequested) {
         m_state = State::Paused;
         m_panel->setRunBusy(false);

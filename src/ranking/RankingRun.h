@@ -1,9 +1,12 @@
 #pragma once
 
+#include "HistoryRecorder.h"
 #include "KeywordCheck.h"
 #include "common/Lease.h"
 
 #include <QObject>
+
+#include <optional>
 
 class MainHost;
 class RankingPanel;
@@ -15,6 +18,9 @@ class RankingPanel;
 // While its loop works, the run holds the panel's lists and both preview
 // panes (WebBrowser1 for the upper region row, WebBrowser6 for the lower);
 // it lets go of them when the loop stops, paused or done.
+//
+// Every run goes into the ranking history as it is checked: a pause stops
+// it there, "继续" takes it up again, a new run leaves it stopped.
 class RankingRun : public QObject
 {
     Q_OBJECT
@@ -43,6 +49,8 @@ public:
 
 signals:
     void finished();
+    // A run was paused or has ended: the history has all of it so far.
+    void historyChanged();
 
 private:
     enum class State { Idle, Running, Paused, Ending };
@@ -52,6 +60,18 @@ private:
     void RankingRun_();
     void endOfRun();
 
+    // A keyword's result for the history, written while the next page loads.
+    struct PendingRecord {
+        int position = 0;
+        QString keyword;
+        QString line;
+        bool failed = false;
+        ResultPageReading reading;
+        QString page;
+    };
+    void recordLater(PendingRecord record);
+    void flushRecord();
+
     MainHost &m_host;
     RankingPanel *m_panel;
     KeywordCheck *m_upper; // WebBrowser1, region row 1
@@ -59,4 +79,6 @@ private:
     State m_state = State::Idle;
     bool m_pauseRequested = false;
     Lease m_lease;
+    HistoryRecorder m_recorder;
+    std::optional<PendingRecord> m_pending;
 };

@@ -142,14 +142,19 @@ BlockHit ScanRightBlock(const QString &bodyHtml, const QString &displayAddress)
                 displayAddress);
 }
 
-QString ParseResultHtml(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers)
+ResultPageReading ReadResultPage(const QString &bodyHtml, const QString &displayAddress,
+                                 const ResultPageMarkers &markers)
 {
+    ResultPageReading reading;
     if (!bodyHtml.contains(markers.clickCounterImage))
-        return QString();
+        return reading;
 
     const BlockHit a = ScanPromotedBlock(bodyHtml, displayAddress, markers);
     const BlockHit b = ScanLinkBlock(bodyHtml, displayAddress);
     const BlockHit c = ScanRightBlock(bodyHtml, displayAddress);
+    reading.promoted = a;
+    reading.link = b;
+    reading.right = c;
 
     const QString promoted = QStringLiteral("推广");
     const QString link = QStringLiteral("链接");
@@ -163,11 +168,18 @@ QString ParseResultHtml(const QString &bodyHtml, const QString &displayAddress, 
     };
 
     if (a.position > 0)
-        return hitLine(promoted, a) + countOf(link, b) + QLatin1Char(' ') + countOf(right, c);
-    if (b.position > 0)
-        return hitLine(link, b) + countOf(promoted, a) + QLatin1Char(' ') + countOf(right, c);
-    if (c.position > 0)
-        return hitLine(right, c) + countOf(promoted, a) + QLatin1Char(' ') + countOf(link, b);
-    return QStringLiteral("无 ") + countOf(promoted, a) + QLatin1Char(' ') + countOf(link, b) + QLatin1Char(' ')
-           + countOf(right, c);
+        reading.line = hitLine(promoted, a) + countOf(link, b) + QLatin1Char(' ') + countOf(right, c);
+    else if (b.position > 0)
+        reading.line = hitLine(link, b) + countOf(promoted, a) + QLatin1Char(' ') + countOf(right, c);
+    else if (c.position > 0)
+        reading.line = hitLine(right, c) + countOf(promoted, a) + QLatin1Char(' ') + countOf(link, b);
+    else
+        reading.line = QStringLiteral("无 ") + countOf(promoted, a) + QLatin1Char(' ') + countOf(link, b)
+                       + QLatin1Char(' ') + countOf(right, c);
+    return reading;
+}
+
+QString ParseResultHtml(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers)
+{
+    return ReadResultPage(bodyHtml, displayAddress, markers).line;
 }

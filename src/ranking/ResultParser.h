@@ -25,9 +25,23 @@ BlockHit ScanPromotedBlock(const QString &bodyHtml, const QString &displayAddres
 BlockHit ScanLinkBlock(const QString &bodyHtml, const QString &displayAddress);
 BlockHit ScanRightBlock(const QString &bodyHtml, const QString &displayAddress);
 
+// What one results page says: the three blocks as scanned and the result
+// line built from them. The line names only the block that wins; the blocks
+// keep every count and position.
+struct ResultPageReading {
+    QString line; // empty when the page is not (yet) a results page
+    BlockHit promoted{BlockHit::Promoted, 0, 0};
+    BlockHit link{BlockHit::Link, 0, 0};
+    BlockHit right{BlockHit::Right, 0, 0};
+};
+
+// All three scans read the same text.
+ResultPageReading ReadResultPage(const QString &bodyHtml, const QString &displayAddress,
+                                 const ResultPageMarkers &markers);
+
 // The keyword's result line for one page, such as
 // "推广:第2名,共4条 链接0条 右侧6条"; empty when the page is not (yet) a
-// results page. All three scans read the same text.
+// results page.
 QString ParseResultHtml(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers);
 
 // The pieces between the markers, as ExtractBetween joined with CR LF and split

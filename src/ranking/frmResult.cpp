@@ -50,6 +50,17 @@ frmResult::frmResult(QWidget *mainWindow)
     MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315));
     connect(MyCmd1, &MyCmd::clicked, this, &frmResult::copyResult);
 
+    // The history stands in front of the main window as a window of its own:
+    // this one, which holds the main window, makes way for it.
+    MyCmd2 = new MyCmd(this);
+    MyCmd2->setObjectName(QStringLiteral("MyCmd2"));
+    MyCmd2->setCaption(QStringLiteral("排 名 历 史"));
+    MyCmd2->setGeometry(twipsRect(4185, 2520, 1755, 315));
+    connect(MyCmd2, &MyCmd::clicked, this, [this] {
+        close();
+        emit historyRequested();
+    });
+
     Label1 = new QLabel(QStringLiteral("复制成功"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: %1").arg(bgrToColor(0x000000C0).name()));

@@ -29,11 +29,14 @@ public:
     XPOption *XPOption1 = nullptr; // the close box
     QPlainTextEdit *Text1 = nullptr;
     MyCmd *MyCmd1 = nullptr;       // "复 制 结 果"
+    MyCmd *MyCmd2 = nullptr;       // "排 名 历 史": closes this window and opens the history
     QLabel *Label1 = nullptr;      // "复制成功", shown for a while after a copy
 
 signals:
     // The window was closed and the main window has its input back.
     void released();
+    // "排 名 历 史": the window has closed for the history window.
+    void historyRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

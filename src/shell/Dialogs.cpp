@@ -64,6 +64,18 @@ QString openFileName(QWidget *parent, const QString &filter)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
+QString saveFileName(QWidget *parent, const QString &suggested, const QString &filter)
+{
+    State &s = state();
+    if (s.headless || !s.fileNames.isEmpty())
+        s.shown << Shown{QStringLiteral("save"), suggested, filter};
+    if (!s.fileNames.isEmpty())
+        return s.fileNames.dequeue();
+    if (s.headless)
+        return QString();
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+}
+
 std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &initial)
 {

@@ -19,6 +19,10 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &text,
 // The open-file dialog; an empty text when cancelled.
 QString openFileName(QWidget *parent, const QString &filter);
 
+// The save-file dialog, opened at `suggested`; an empty text when cancelled.
+// Tests answer it with setNextFileName().
+QString saveFileName(QWidget *parent, const QString &suggested, const QString &filter);
+
 // The input box; no value when cancelled.
 std::optional<QString> inputText(QWidget *parent, const QString &prompt, const QString &title,
                                  const QString &initial = QString());
@@ -28,7 +32,7 @@ void openUrl(const QUrl &url);
 
 // For tests: answers for the next dialogs, in order, instead of showing them.
 struct Shown {
-    QString kind;   // "message", "file", "input"
+    QString kind;   // "message", "file", "save", "input"
     QString title;
     QString text;
 };

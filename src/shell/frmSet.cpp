@@ -128,6 +128,8 @@ frmSet::frmSet(QWidget *mainWindow)
 
     Check2 = place<QCheckBox>(Frame2, "Check2", QStringLiteral("自定义网址"), 120, 2880, 1245, 225);
     Text1 = place<QLineEdit>(Frame2, "Text1", QString(), 1350, 2850, 1815, 255);
+    Check6 = place<QCheckBox>(Frame2, "Check6", QStringLiteral("保存结果页面"), 3420, 2880, 1455, 225);
+    Check6->setToolTip(QStringLiteral("把每个关键词的结果页面存入排名历史,只保留最近几次查询的页面"));
 
     Frame3 = place<QGroupBox>(this, "Frame3", QStringLiteral("双击关键词列表"), 60, 4140, kFrameWidth, 765);
     Check3 = place<QCheckBox>(Frame3, "Check3", QStringLiteral("查询价格"), 90, 330);
@@ -152,6 +154,7 @@ frmSet::frmSet(QWidget *mainWindow)
     Check4->setChecked(Settings::flag(saved.Shi1));
     Check5->setChecked(Settings::flag(saved.Shi2));
     Text1->setText(saved.strUrl);
+    Check6->setChecked(Settings::flag(saved.KeepPages));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -295,6 +298,7 @@ void frmSet::apply()
         ini->setValue(kOptionsSection, QStringLiteral("Shi2"), flag(Check5->isChecked()));
         ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flag(Check2->isChecked()));
         ini->setValue(kOptionsSection, QStringLiteral("strUrl"), TrimSpaces(Text1->text()));
+        ini->setValue(kOptionsSection, QStringLiteral("KeepPages"), flag(Check6->isChecked()));
         for (Group group : {Group::Upper, Group::Lower}) {
             const Rows r = rows(group);
             const QString section = group == Group::Upper ? kUpperFavouritesSection : kLowerFavouritesSection;

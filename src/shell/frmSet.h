@@ -36,6 +36,7 @@ public:
     QCheckBox *Check3 = nullptr; // "查询价格"
     QCheckBox *Check4 = nullptr; // "查看实况(上)"
     QCheckBox *Check5 = nullptr; // "查看实况(下)"
+    QCheckBox *Check6 = nullptr; // "保存结果页面": KeepPages
     QLineEdit *Text1 = nullptr;  // the typed display address
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
     QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;

@@ -44,6 +44,22 @@ TEST(CommandLine, ParsesCommandsAndOptions)
     EXPECT_EQ(CommandLine::parse({"vantrel", "--help", "x"}).action, CommandLine::Action::Help);
 }
 
+TEST(CommandLine, JobsForRankOnly)
+{
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "k.txt"}).jobs, 1);
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--jobs", "8", "--address", "a.com", "k.txt"}).jobs, 8);
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--jobs=3", "--address", "a.com", "k.txt"}).jobs, 3);
+    for (const char *bad : {"0", "9", "x", "", "2.0"}) {
+        const CommandLine line = CommandLine::parse({"vantrel", "rank", "--jobs", bad, "--address", "a.com", "k.txt"});
+        EXPECT_EQ(line.action, CommandLine::Action::Error) << bad;
+        EXPECT_EQ(line.error, "--jobs takes a number from 1 to 8") << bad;
+    }
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "k.txt", "--jobs"}).action,
+              CommandLine::Action::Error);
+    EXPECT_EQ(CommandLine::parse({"vantrel", "parse", "--jobs", "2", "--address", "a.com", "http://x/"}).action,
+              CommandLine::Action::Error);
+}
+
 TEST(CommandLine, HelpKeepsTheSettingsFileWhereverItStands)
 {
     const struct {

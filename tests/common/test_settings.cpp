@@ -93,6 +93,24 @@ TEST_F(SettingsTest, NumbersThatAreNotUsable)
     }
 }
 
+TEST_F(SettingsTest, PagesOffByDefaultAndKeptForARunCountAboveZero)
+{
+    Settings s;
+    LoadSettings(s, m_dir.filePath("missing.ini"));
+    EXPECT_FALSE(Settings::flag(s.KeepPages));
+    EXPECT_EQ(s.KeepPagesRuns, 20);
+    const struct {
+        const char *runs;
+        int expected;
+    } cases[] = {{"5", 5}, {"0", 20}, {"-2", 20}, {"many", 20}, {"", 20}};
+    for (const auto &c : cases) {
+        write(QStringLiteral("[选项]\r\nKeepPages=1\r\nKeepPagesRuns=%1\r\n").arg(c.runs));
+        LoadSettings(s, path());
+        EXPECT_TRUE(Settings::flag(s.KeepPages));
+        EXPECT_EQ(s.KeepPagesRuns, c.expected) << c.runs;
+    }
+}
+
 TEST_F(SettingsTest, EndpointsDefaultWhenMissingAndSwitchOffWhenEmpty)
 {
     write(QStringLiteral("[Endpoints]\r\nSearchSite=http://127.0.0.1:8080/\r\nIpLookupSite=\r\n"));

@@ -1,7 +1,9 @@
 #include "SimServer.h"
+#include "ranking/HistoryExport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ struct CommandRun {
     int status = -1;
     QString out;
     QString err;
+    QByteArray rawOut;
 };
 
 // The headless commands as a user runs them: no display, nothing prepared
@@ -33,9 +36,14 @@ protected:
         delete s_dir;
     }
 
-    static CommandRun run(const QStringList &arguments)
+    // `timeScale`: the program's waits shortened, as in the in-process tests;
+    // `config`: another settings file than the suite's.
+    static CommandRun run(const QStringList &arguments, const QString &timeScale = QString(),
+                          const QString &config = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!timeScale.isEmpty())
+            env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS"})
             env.remove(QString::fromLatin1(name));
         if (::geteuid() == 0)
@@ -43,7 +51,8 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QDir(TestSupport::binDir()).filePath("vantrel"),
-                      QStringList{arguments.front(), "--config", s_dir->filePath("Config.ini")} + arguments.mid(1));
+                      QStringList{arguments.front(), "--config", config.isEmpty() ? s_dir->filePath("Config.ini") : config}
+                          + arguments.mid(1));
         CommandRun result;
         if (!process.waitForFinished(180000)) {
             process.kill();
@@ -51,9 +60,18 @@ protected:
             return result;
         }
         result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.rawOut = process.readAllStandardOutput();
+        result.out = QString::fromUtf8(result.rawOut);
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // A settings file of its own, so that the test sees only its own history.
+    static QString ownConfig(const QTemporaryDir &dir)
+    {
+        const QString config = dir.filePath("Config.ini");
+        TestSupport::writeFile(config, s_sim->endpointsIni().toLatin1());
+        return config;
     }
 
     static QString keywordFile(const QByteArray &bytes)
@@ -117,6 +135,129 @@ TEST_F(RankingCommandsTest, RankRefusals)
     const CommandRun missing = run({"rank", "--address", "a.com", s_dir->filePath("none.txt")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read")));
+}
+
+TEST_F(RankingCommandsTest, ParallelChecksPrintWhatOneByOneDoes)
+{
+    // A page that never completes and one that arrives late, among ordinary ones;
+    // the late one first, so that later keywords end before it.
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=hang&keyword=机票")));
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=slow&ms=700&keyword=慢页")));
+    const QString file = keywordFile(QStringLiteral("慢页\n鲜花\n英语培训\n机票\nseo优化\n网站建设\n办公家具\n"
+                                                    "关键词1\n关键词2\n关键词3\n")
+                                         .toUtf8());
+    // At this scale a keyword's bound is 3 s and the settle wait 80 ms.
+    const CommandRun one = run({"rank", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
+    const CommandRun four = run({"rank", "--jobs", "4", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
+    s_sim->control(QStringLiteral("search=normal"));
+
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    ASSERT_EQ(four.status, 0) << four.err.toStdString();
+    EXPECT_EQ(four.out, one.out);
+    const QStringList lines = one.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("慢页\t")));
+    EXPECT_NE(lines[0], QStringLiteral("慢页\t查询超时"));
+    EXPECT_EQ(lines[3], QStringLiteral("机票\t查询超时"));
+    EXPECT_TRUE(one.out.contains(QStringLiteral("查询超时:1个 占10%")));
+    // Progress: how many are done of how many, and the rate.
+    EXPECT_TRUE(four.err.contains(QStringLiteral("[10/10] "))) << four.err.toStdString();
+    EXPECT_TRUE(four.err.contains(QStringLiteral("keywords/min"))) << four.err.toStdString();
+    // One by one the progress is what it always was.
+    EXPECT_TRUE(one.err.contains(QStringLiteral("[1/10] 慢页\n"))) << one.err.toStdString();
+}
+
+TEST_F(RankingCommandsTest, BadJobsValuesAreRefused)
+{
+    const QString file = keywordFile("flowers\n");
+    // The values themselves are tried in the command line's own test.
+    for (const char *jobs : {"9", "two"}) {
+        const CommandRun refused = run({"rank", "--jobs", jobs, "--address", "a.com", file});
+        EXPECT_EQ(refused.status, 2) << jobs;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("--jobs takes a number from 1 to 8"))) << jobs;
+        EXPECT_TRUE(refused.out.isEmpty()) << jobs;
+    }
+    // Only rank has it.
+    const CommandRun parse = run({"parse", "--jobs", "2", "--address", "a.com", "http://127.0.0.1/"});
+    EXPECT_EQ(parse.status, 2);
+}
+
+TEST_F(RankingCommandsTest, RankRunsGoIntoTheHistoryAndHistoryPrintsThem)
+{
+    QTemporaryDir dir;
+    const QString config = ownConfig(dir);
+    const QString file = keywordFile(QStringLiteral("鲜花\nseo优化\nT恤&袜子 100%\n").toUtf8());
+    const CommandRun one = run({"rank", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"), config);
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    // Three panes at once are one run too.
+    const CommandRun three =
+        run({"rank", "--jobs", "3", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"), config);
+    ASSERT_EQ(three.status, 0) << three.err.toStdString();
+    const CommandRun unrecorded =
+        run({"rank", "--no-history", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"), config);
+    ASSERT_EQ(unrecorded.status, 0);
+
+    const CommandRun runs = run({"history"}, QString(), config);
+    ASSERT_EQ(runs.status, 0) << runs.err.toStdString();
+    const QStringList listed = runs.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(listed.size(), 2) << runs.out.toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("2\t")));
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("\t当前\twww.vantrel-demo.com\t命令行\t完成\t3/3\t推广2 链接1 右侧0 无0 查询超时0")))
+        << listed[0].toStdString();
+
+    // A run's lines are those the rank command printed.
+    const QString printed = one.out.section(QStringLiteral("\n\n"), 0, 0) + QLatin1Char('\n');
+    for (const char *id : {"1", "2"}) {
+        const CommandRun stored = run({"history", "--run", id}, QString(), config);
+        EXPECT_EQ(stored.status, 0);
+        EXPECT_EQ(stored.out, printed) << id;
+    }
+    const CommandRun keyword = run({"history", "--keyword", QStringLiteral("seo优化")}, QString(), config);
+    EXPECT_EQ(keyword.status, 0);
+    EXPECT_EQ(keyword.out.count(QStringLiteral("\t链接:第2名,共3条 推广2条 右侧4条\n")), 2) << keyword.out.toStdString();
+
+    const CommandRun csv = run({"history", "--csv", "--run", "2"}, QString(), config);
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_TRUE(csv.rawOut.startsWith("\xEF\xBB\xBF" + (HistoryCsv::header() + QStringLiteral("\r\n")).toUtf8()));
+    EXPECT_EQ(csv.out.count(QStringLiteral("\r\n")), 4);
+
+    for (const QStringList &unknown : {QStringList{"history", "--run", "7"}, QStringList{"history", "--keyword", "无此词"}}) {
+        const CommandRun none = run(unknown, QString(), config);
+        EXPECT_EQ(none.status, 1) << unknown.join(' ').toStdString();
+        EXPECT_TRUE(none.out.isEmpty());
+    }
+}
+
+TEST_F(RankingCommandsTest, AKilledRunKeepsWhatItChecked)
+{
+    QTemporaryDir dir;
+    const QString config = ownConfig(dir);
+    // The fourth keyword's page never comes: the run is killed while it waits.
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=hang&keyword=停在这里")));
+    const QString file = keywordFile(QStringLiteral("鲜花\n机票\nseo优化\n停在这里\n网站建设\n").toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTREL_TIME_SCALE"), QStringLiteral("0.2"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QDir(TestSupport::binDir()).filePath("vantrel"),
+                  {"rank", "--config", config, "--address", "www.vantrel-demo.com", file});
+    QString out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.count(QLatin1Char('\n')) < 3 && clock.elapsed() < 120000) {
+        process.waitForReadyRead(200);
+        out += QString::fromUtf8(process.readAllStandardOutput());
+    }
+    process.kill();
+    process.waitForFinished(10000);
+    s_sim->control(QStringLiteral("search=normal"));
+    ASSERT_EQ(out.count(QLatin1Char('\n')), 3) << out.toStdString();
+
+    const CommandRun stored = run({"history", "--run", "1"}, QString(), config);
+    EXPECT_EQ(stored.status, 0);
+    EXPECT_EQ(stored.out, out);
+    const CommandRun runs = run({"history"}, QString(), config);
+    EXPECT_TRUE(runs.out.contains(QStringLiteral("\t未完成\t3/5\t"))) << runs.out.toStdString();
 }
 
 } // namespace

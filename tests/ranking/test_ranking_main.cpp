@@ -1,11 +1,13 @@
 #include "app/frmMain.h"
 #include "app/StartupState.h"
 #include "common/AppPaths.h"
+#include "ranking/frmHistory.h"
 #include "ranking/frmResult.h"
 #include "common/WaitPumping.h"
 #include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
+#include "widgets/MyCmd.h"
 #include "widgets/XPOption.h"
 
 #include <QAction>
@@ -91,6 +93,30 @@ TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
     EXPECT_FALSE(main.isEnabled());
     click(window->XPOption1);
     EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(RankingMainTest, TheHistoryFromTheMenuAndFromTheStatisticsWindow)
+{
+    frmMain main;
+    main.show();
+    EXPECT_EQ(main.historyWindow(), nullptr);
+    ASSERT_EQ(main.MenuHistory->text(), QStringLiteral("排名历史"));
+    main.MenuHistory->trigger();
+    frmHistory *history = main.historyWindow();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(history->windowTitle(), QStringLiteral("排名历史"));
+    history->close();
+
+    // The statistics window makes way for it and gives the main window back.
+    main.ranking->showStatistics(QStringLiteral("done"));
+    frmResult *statistics = main.ranking->resultWindow();
+    ASSERT_FALSE(main.isEnabled());
+    click(statistics->MyCmd2);
+    EXPECT_FALSE(statistics->isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(main.historyWindow(), history);
 }
 
 TEST_F(RankingMainTest, CopyCommandsReportToTheOutputLog)

@@ -389,6 +389,8 @@ TEST_F(RankingPanelTest, StepButtonsStopAtTheEnds)
 
 TEST_F(RankingPanelTest, RunInputsFollowTheChosenRowAndAddressSwitch)
 {
+    // Before any choice, the region the boxes show.
+    EXPECT_EQ(m_panel->runRegion(), QStringLiteral("当前"));
     m_panel->Combo1[0]->setCurrentText(QStringLiteral("上海"));
     m_panel->Combo1[1]->setCurrentText(QStringLiteral("北京"));
     EXPECT_EQ(m_panel->runRegion(), QStringLiteral("上海"));

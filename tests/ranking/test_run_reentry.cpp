@@ -7,6 +7,9 @@
 #include "common/Session.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
+#include "common/Settings.h"
+#include "ranking/HistoryRecorder.h"
+#include "ranking/RankingHistory.h"
 #include "ranking/frmAddKey.h"
 #include "ranking/frmResult.h"
 #include "ranking/RankingPanel.h"
@@ -17,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -352,6 +356,56 @@ TEST_F(RunReentryTest, EndOfRunWaitHoldsTheStatistics)
     EXPECT_TRUE(m_panel->Option1[1]->isEnabledTo(m_window.get()));
     EXPECT_TRUE(m_panel->resultWindow()->text().startsWith(QStringLiteral("查看排名完成!共有关键词3个,其中:")))
         << m_panel->resultWindow()->text().toStdString();
+}
+
+TEST_F(RunReentryTest, ARunGoesIntoTheHistoryWithItsPages)
+{
+    AppSettings().KeepPages = QStringLiteral("1");
+    load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
+    // Paused during the second keyword and resumed: still one run.
+    atKeyword(1, [this] { m_panel->Command11->click(); });
+    m_panel->Command10->click();
+    ASSERT_TRUE(waitForStop());
+    ASSERT_TRUE(m_run->isPaused());
+    m_panel->Command11->click();
+    ASSERT_TRUE(waitForEnd());
+    AppSettings().KeepPages = QStringLiteral("0");
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(AppPaths::historyFile(), RankingHistory::Mode::Read)) << history.error().toStdString();
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.front().origin, RunOrigin::Window);
+    EXPECT_EQ(runs.front().state, HistoryRun::State::Done);
+    EXPECT_EQ(runs.front().displayAddress, kDemo);
+    EXPECT_EQ(runs.front().region, QStringLiteral("当前"));
+    const QList<HistoryEntry> entries = history.entries(runs.front().id);
+    QStringList lines;
+    for (const HistoryEntry &e : entries) {
+        lines << e.line;
+        EXPECT_TRUE(e.hasPage) << e.keyword.toStdString();
+    }
+    EXPECT_EQ(lines, m_panel->list(4));
+    // The page kept is the one the line was read from.
+    EXPECT_TRUE(history.page(entries.front().id)->contains(QStringLiteral("鲜花")));
+}
+
+TEST_F(RunReentryTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheRunGoesOn)
+{
+    load({QStringLiteral("鲜花"), QStringLiteral("网站建设")});
+    m_panel->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    closeStatistics();
+    QFile::setPermissions(AppPaths::historyFile(), QFile::ReadOwner | QFile::ReadGroup);
+
+    m_host->log.clear();
+    Dialogs::setNextMessageAnswer(QMessageBox::Yes);
+    m_panel->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(m_panel->list(4), (QStringList{lineOf(QStringLiteral("鲜花")), lineOf(QStringLiteral("网站建设"))}));
+    EXPECT_EQ(m_host->log.count(HistoryRecorder::notKeptMessage(QStringLiteral("文件是只读的"))), 1)
+        << m_host->log.join('|').toStdString();
+    QFile::setPermissions(AppPaths::historyFile(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

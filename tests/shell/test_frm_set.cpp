@@ -200,6 +200,8 @@ TEST_F(FrmSetTest, ApplyWritesTheColumnsShownTrimmed)
     d->Text1->setText(QStringLiteral("  www.typed.cn "));
     d->Check3->setChecked(true);
     d->Check5->setChecked(false);
+    EXPECT_FALSE(d->Check6->isChecked());
+    d->Check6->setChecked(true);
     // A count chosen without "设定" is not what gets saved.
     d->Combo1->setCurrentText(QStringLiteral("6"));
     // The lower group goes down to none.
@@ -217,6 +219,7 @@ TEST_F(FrmSetTest, ApplyWritesTheColumnsShownTrimmed)
     EXPECT_EQ(value("选项", "Shi2"), "0");
     EXPECT_EQ(value("选项", "chkUrl"), "1");
     EXPECT_EQ(value("选项", "strUrl"), "www.typed.cn");
+    EXPECT_EQ(value("选项", "KeepPages"), "1");
     EXPECT_EQ(value("帐户信息1", "Num"), "3");
     EXPECT_EQ(value("帐户信息1", "ShowName1"), QStringLiteral("新总部"));
     EXPECT_EQ(value("帐户信息1", "Area1"), QStringLiteral("黑龙江"));
@@ -229,6 +232,7 @@ TEST_F(FrmSetTest, ApplyWritesTheColumnsShownTrimmed)
     EXPECT_EQ(AppSettings().Upper.ShowName[1], QStringLiteral("新总部"));
     EXPECT_EQ(AppSettings().Lower.Num, 0);
     EXPECT_EQ(AppSettings().strUrl, "www.typed.cn");
+    EXPECT_TRUE(Settings::flag(AppSettings().KeepPages));
 
     // Down from three to one: the keys of favourites 2 and 3 remain, unread.
     d->Combo1->setCurrentText(QStringLiteral("1"));

@@ -273,6 +273,35 @@ TEST_F(SimServerTest, ControlRejectsWhatItDoesNotKnow)
     EXPECT_EQ(get("/sim/control?search=sideways")->status, 400);
     EXPECT_EQ(get("/sim/control?search=slow&ms=soon")->status, 400);
     EXPECT_EQ(body(get("/sim/control?search=normal")), QStringLiteral("ok"));
+    EXPECT_EQ(get("/sim/control?day=0")->status, 400);
+    EXPECT_EQ(get("/sim/control?day=soon")->status, 400);
+}
+
+TEST_F(SimServerTest, OneKeywordsSwitchAndOtherDays)
+{
+    const std::string flowers = searchPath(QStringLiteral("鲜花"));
+    const std::string tickets = searchPath(QStringLiteral("机票"));
+    const QString counter = m_server.baseUrl() + QStringLiteral("/c.gif");
+    const QString usual = body(get(tickets));
+
+    // A switch for one keyword leaves the others as they are.
+    ASSERT_EQ(body(get("/sim/control?search=nocounter&keyword=%E9%B2%9C%E8%8A%B1")), QStringLiteral("ok"));
+    EXPECT_FALSE(body(get(flowers)).contains(counter));
+    EXPECT_EQ(body(get(tickets)), usual);
+    ASSERT_TRUE(m_server.control(QStringLiteral("search=normal&keyword=鲜花")));
+    EXPECT_TRUE(body(get(flowers)).contains(counter));
+    // A switch without keyword= lifts every keyword's own.
+    ASSERT_TRUE(m_server.control(QStringLiteral("search=nocounter&keyword=鲜花")));
+    ASSERT_TRUE(m_server.control(QStringLiteral("search=normal")));
+    EXPECT_TRUE(body(get(flowers)).contains(counter));
+    EXPECT_FALSE(m_server.control(QStringLiteral("search=sideways&keyword=鲜花")));
+
+    // Another day shows the ads as that area's preview does; day 1 as always.
+    ASSERT_TRUE(m_server.control(QStringLiteral("day=3")));
+    const SearchPage day3(QStringLiteral("机票"), SimCatalog::previewAds(QStringLiteral("机票"), 3), m_server.baseUrl());
+    EXPECT_EQ(body(get(tickets)), day3.html());
+    ASSERT_TRUE(m_server.control(QStringLiteral("day=1")));
+    EXPECT_EQ(body(get(tickets)), usual);
 }
 
 TEST_F(SimServerTest, SearchMisbehaviours)

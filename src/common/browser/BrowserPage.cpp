@@ -4,9 +4,27 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <QWebEngineCertificateError>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
 #endif
+
+namespace {
+
+// Lets nothing out: the stored HTML itself is all an offline page shows.
+class OfflineInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.requestUrl().scheme() != QLatin1String("data"))
+            info.block(true);
+    }
+};
+
+} // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
@@ -99,8 +117,21 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // Pages' console chatter would end up on the commands' standard error.
 }
 
+void BrowserPage::setOffline()
+{
+    if (m_offline)
+        return;
+    m_offline = true;
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    setUrlRequestInterceptor(new OfflineInterceptor(this));
+}
+
 bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // Offline, only the stored HTML itself (a data address) is shown.
+    if (m_offline)
+        return url.scheme() == QLatin1String("data") && type != NavigationTypeLinkClicked;
     if (!isAllowedScheme(url))
         return false;
     if (!QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame))

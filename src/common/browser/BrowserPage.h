@@ -19,6 +19,11 @@ public:
     bool isSilent() const;
     void setSilent(bool silent);
 
+    // A page for stored HTML (setHtml): no script runs, no request leaves it
+    // (pictures, styles, frames) and no link is followed.
+    void setOffline();
+    bool isOffline() const { return m_offline; }
+
     // The schemes a pane may show.
     static bool isAllowedScheme(const QUrl &url);
 
@@ -44,4 +49,5 @@ protected:
 
 private:
     bool m_silent = true;
+    bool m_offline = false;
 };

@@ -105,6 +105,8 @@ void BrowserPane::ensurePage()
         return;
     auto *page = new BrowserPage(BrowserProfile::acquire(), this);
     page->setSilent(m_silent);
+    if (m_offline)
+        page->setOffline();
     m_page = page;
     ++m_pageGeneration;
     m_rendererAlive = true;
@@ -262,11 +264,29 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
 
 bool BrowserPane::navigate(const QString &address)
 {
+    if (m_offline)
+        return false;
     const QUrl url = QUrl::fromUserInput(address.trimmed());
     if (!url.isValid() || !BrowserPage::isAllowedScheme(url))
         return false;
     ensurePage();
     requestLoad([url](BrowserPage *page) { page->load(url); });
+    return true;
+}
+
+void BrowserPane::setOffline()
+{
+    m_offline = true;
+    if (m_page)
+        m_page->setOffline();
+}
+
+bool BrowserPane::showHtml(const QString &html)
+{
+    if (!m_offline)
+        return false;
+    ensurePage();
+    requestLoad([html](BrowserPage *page) { page->setHtml(html); });
     return true;
 }
 
@@ -453,6 +473,30 @@ QString BrowserPane::bodyHtml(bool *ok)
     if (ok)
         *ok = valid;
     return valid ? LegacyMarkup(engine) : QString();
+}
+
+void BrowserPane::readBodyHtml(QObject *context, std::function<void(const std::optional<QString> &html)> done)
+{
+    const QPointer<QObject> guard(context);
+    // Posted, never run inside the engine's callback: `done` may navigate.
+    auto deliver = [guard, done](const std::optional<QString> &html) {
+        if (guard)
+            QMetaObject::invokeMethod(guard.data(), [guard, done, html] { if (guard) done(html); },
+                                      Qt::QueuedConnection);
+    };
+    if (!m_page || !m_rendererAlive) {
+        deliver(std::nullopt);
+        return;
+    }
+    m_page->runJavaScript(PageScripts::call(QStringLiteral("body"), QJsonObject()),
+                          QWebEngineScript::ApplicationWorld, [deliver](const QVariant &value) {
+                              const QVariantMap answer = value.toMap();
+                              const QVariant html = answer.value(QStringLiteral("html"));
+                              if (!answer.value(QStringLiteral("ok")).toBool() || html.typeId() != QMetaType::QString)
+                                  deliver(std::nullopt);
+                              else
+                                  deliver(LegacyMarkup(html.toString()));
+                          });
 }
 
 bool BrowserPane::ownsHandle(const BrowserElement &element) const

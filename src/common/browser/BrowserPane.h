@@ -45,8 +45,17 @@ public:
 
     // Starts loading `address` (a web address; one without a scheme is taken as
     // http). False, and nothing happens, for an address that is not http, https
-    // or about.
+    // or about, or when the pane is offline.
     bool navigate(const QString &address);
+
+    // A pane for stored pages: from now on it only shows HTML given to it with
+    // showHtml(), runs no script and fetches nothing (no address, no picture,
+    // no style); links in it lead nowhere.
+    void setOffline();
+    bool isOffline() const { return m_offline; }
+    // Shows `html` as a page (a load like any other: busy until it is shown).
+    // Offline panes only; false otherwise.
+    bool showHtml(const QString &html);
     bool isBusy() const;
 
     // Every load the program asks for (navigate, refresh, back, forward) gets
@@ -93,6 +102,11 @@ public:
 
     // The body's HTML in the legacy markup the page markers are written against.
     QString bodyHtml(bool *ok = nullptr);
+    // bodyHtml() without waiting, for work that drives several panes at once:
+    // `done` runs later, from the event loop, with the text or with nullopt when
+    // the page did not answer. It never runs once `context` is gone. An answer
+    // may never come (a renderer that died): the caller keeps its own bound.
+    void readBodyHtml(QObject *context, std::function<void(const std::optional<QString> &html)> done);
     // The body's HTML exactly as the engine serialises it.
     QString engineBodyHtml(bool *ok = nullptr);
 
@@ -140,6 +154,7 @@ private:
     QWebEngineView *m_view = nullptr;
     QPointer<BrowserPage> m_page;
     bool m_silent = true;
+    bool m_offline = false;
     bool m_rendererAlive = false;
     bool m_navigatePending = false;
     bool m_loading = false;

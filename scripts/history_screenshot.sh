@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Makes docs/history-trend.png, the README's picture of the window "排名历史":
+# eight `vantrel rank` runs against the local simulator, each on another of
+# its "days" (the ads move from day to day: on day 6 the demo advertiser's ad
+# is not on the page of seo优化, on day 7 that page never shows its click
+# counter, a failed check), then the window with the trend of seo优化, drawn
+# offscreen.
+#
+#   scripts/history_screenshot.sh [BIN_DIR]     (default: build/bin)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/bin}
+work=$(mktemp -d)
+sim=
+cleanup() {
+  if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
+"$bin"/vantrel-sim >"$work/sim.txt" 2>&1 &
+sim=$!
+for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
+sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.ini"
+port=$(sed -n 's/^SearchSite=http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/Config.ini" | head -n 1)
+
+# One switch of the simulator (bash's own connection, no other tool needed).
+control() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET /sim/control?%s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "$1" >&3
+  grep -q '^ok' <&3 || { echo "the simulator refused $1" >&2; exit 1; }
+  exec 3<&-
+}
+
+printf '%s\n' 鲜花 英语培训 seo优化 机票 网站建设 办公家具 >"$work/keywords.txt"
+for day in 1 2 3 4 5 6 7 8; do
+  control "day=$day"
+  if [ "$day" = 7 ]; then control "search=nocounter&keyword=seo%E4%BC%98%E5%8C%96"; else control "search=normal"; fi
+  "$bin"/vantrel rank --config "$work/Config.ini" --address www.vantrel-demo.com "$work/keywords.txt" >/dev/null 2>&1
+  echo "day $day: $("$bin"/vantrel history --config "$work/Config.ini" --run "$day" --keyword seo优化 | cut -f5)"
+done
+
+mkdir -p docs
+"$bin"/history_shot --config "$work/Config.ini" --keyword seo优化 --out docs/history-trend.png
+echo "docs/history-trend.png written"

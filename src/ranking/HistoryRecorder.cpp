@@ -1,0 +1,135 @@
+#include "HistoryRecorder.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Adds the time of one call to the recorder's account.
+class Cost
+{
+public:
+    explicit Cost(qint64 &total) : m_total(total) { m_clock.start(); }
+    ~Cost() { m_total += m_clock.nsecsElapsed(); }
+
+private:
+    qint64 &m_total;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+HistoryRecorder::HistoryRecorder(std::function<void(const QString &message)> log)
+    : m_log(std::move(log))
+{
+}
+
+HistoryRecorder::~HistoryRecorder()
+{
+    // Whoever listened to the log may be going too: the end is written, not told.
+    m_log = nullptr;
+    if (m_runId != 0 && !m_ended)
+        end(false);
+}
+
+QString HistoryRecorder::notKeptMessage(const QString &reason)
+{
+    return QStringLiteral("排名历史无法保存,本次查询不记入历史:") + reason;
+}
+
+void HistoryRecorder::giveUp()
+{
+    const QString reason = m_history ? m_history->error() : QString();
+    if (m_log)
+        m_log(notKeptMessage(reason.isEmpty() ? QStringLiteral("未知原因") : reason));
+    m_history.reset();
+    m_runId = 0;
+    m_waiting = false;
+}
+
+void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QString &region,
+                            const QString &displayAddress, const QStringList &keywords)
+{
+    if (m_runId != 0 && !m_ended)
+        end(false);
+    m_options = options;
+    m_runId = 0;
+    m_ended = false;
+    m_history.reset();
+    // The file is opened with the first keyword's write, which the run makes
+    // while it waits for the next page anyway; the run starts now.
+    m_run = HistoryRun();
+    m_run.started = QDateTime::currentDateTime();
+    m_run.origin = origin;
+    m_run.region = region;
+    m_run.displayAddress = displayAddress;
+    m_run.planned = int(keywords.size());
+    m_keywords = keywords;
+    m_waiting = true;
+}
+
+bool HistoryRecorder::ensureRun()
+{
+    if (m_runId != 0)
+        return true;
+    if (!m_waiting)
+        return false;
+    m_waiting = false;
+    // Opened anew for every run: the settings file, and with it the history, may have changed.
+    m_history = std::make_unique<RankingHistory>();
+    if (!m_history->open(m_options.path, RankingHistory::Mode::Write) || !m_history->isWritable()) {
+        giveUp();
+        return false;
+    }
+    m_runId = m_history->beginRun(m_run, m_keywords, m_options.keepPagesRuns);
+    m_keywords.clear();
+    if (m_runId == 0)
+        giveUp();
+    return m_runId != 0;
+}
+
+void HistoryRecorder::record(int position, const QString &keyword, const QString &line, bool failed,
+                             const ResultPageReading &reading, const QString &pageHtml)
+{
+    if (m_ended)
+        return;
+    const Cost cost(m_costNs);
+    if (!ensureRun())
+        return;
+    HistoryEntry entry;
+    entry.runId = m_runId;
+    entry.position = position;
+    entry.keyword = keyword;
+    entry.line = line;
+    entry.failed = failed;
+    if (!failed) {
+        entry.promoted = reading.promoted;
+        entry.link = reading.link;
+        entry.right = reading.right;
+    }
+    entry.checkedAt = QDateTime::currentDateTime();
+    if (m_history->addEntry(entry, m_options.keepPages && !failed ? pageHtml : QString()))
+        ++m_writes;
+    else
+        giveUp();
+}
+
+void HistoryRecorder::end(bool done)
+{
+    // A run that never got to a keyword's result leaves nothing to keep.
+    m_waiting = false;
+    if (m_runId == 0 || m_ended)
+        return;
+    m_ended = true;
+    const Cost cost(m_costNs);
+    if (!m_history->endRun(m_runId, done ? HistoryRun::State::Done : HistoryRun::State::Stopped))
+        giveUp();
+}
+
+void HistoryRecorder::resume()
+{
+    if (m_runId == 0 || !m_ended)
+        return;
+    m_ended = false;
+    if (!m_history->resumeRun(m_runId))
+        giveUp();
+}

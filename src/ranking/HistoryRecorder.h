@@ -1,0 +1,67 @@
+#pragma once
+
+#include "RankingHistory.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// Keeps one batch run in the ranking history as it goes: the run (in the file
+// with its first keyword), every keyword as soon as it is checked (one write
+// each), its end.
+// The window's run and the command line's record through it alike.
+//
+// The history is the program's own business: when the file cannot be opened
+// or written, the run goes on unrecorded and `log` is told once, with the
+// reason, that this run is not being kept.
+class HistoryRecorder
+{
+public:
+    struct Options {
+        QString path;                 // the history file
+        bool keepPages = false;       // store each keyword's results page
+        int keepPagesRuns = RankingHistory::kDefaultKeepPagesRuns;
+    };
+
+    explicit HistoryRecorder(std::function<void(const QString &message)> log);
+    ~HistoryRecorder();
+
+    // A new run of `keywords`; the previous one, if still open, ends as stopped.
+    void begin(const Options &options, RunOrigin origin, const QString &region, const QString &displayAddress,
+               const QStringList &keywords);
+    // Keyword `position` of the run's list and what its check found.
+    void record(int position, const QString &keyword, const QString &line, bool failed,
+                const ResultPageReading &reading, const QString &pageHtml);
+    // The run stops (paused or cut short) or is done.
+    void end(bool done);
+    // A paused run goes on.
+    void resume();
+
+    // A run is being kept (or will be, with its first keyword).
+    bool isRecording() const { return m_runId != 0 || m_waiting; }
+    qint64 runId() const { return m_runId; }
+    // Time spent on the history so far (opening, writing), in milliseconds, for the run's accounts.
+    double costMs() const { return m_costNs / 1e6; }
+    int writes() const { return m_writes; }
+
+    // The message the log gets when a run is not kept.
+    static QString notKeptMessage(const QString &reason);
+
+private:
+    void giveUp();
+    // The run in the file, made on first need; false when the history is not kept.
+    bool ensureRun();
+
+    std::function<void(const QString &)> m_log;
+    std::unique_ptr<RankingHistory> m_history;
+    Options m_options;
+    HistoryRun m_run;
+    QStringList m_keywords;
+    bool m_waiting = false; // begun, not yet in the file
+    qint64 m_runId = 0;
+    bool m_ended = false;
+    qint64 m_costNs = 0;
+    int m_writes = 0;
+};

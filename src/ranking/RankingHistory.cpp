@@ -1,0 +1,614 @@
+#include "RankingHistory.h"
+
+#include "ResultCategories.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+// Another program writing the file (the window and a command-line run) holds
+// it only for one keyword's write.
+constexpr int kBusyTimeoutMs = 3000;
+// Pages are HTML: zlib's fast level compresses them nearly as well as its best.
+constexpr int kPageCompression = 1;
+
+const char *const kSchema[] = {
+    "CREATE TABLE runs ("
+    " id INTEGER PRIMARY KEY,"
+    " started INTEGER NOT NULL," // ms since the epoch
+    " ended INTEGER,"
+    " state INTEGER NOT NULL,"
+    " origin INTEGER NOT NULL,"
+    " region TEXT NOT NULL,"
+    " display_address TEXT NOT NULL,"
+    " planned INTEGER NOT NULL,"
+    " list_key TEXT NOT NULL,"
+    " checked INTEGER NOT NULL DEFAULT 0,"
+    " promoted INTEGER NOT NULL DEFAULT 0,"
+    " link INTEGER NOT NULL DEFAULT 0,"
+    " right_side INTEGER NOT NULL DEFAULT 0,"
+    " none INTEGER NOT NULL DEFAULT 0,"
+    " failed INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE entries ("
+    " id INTEGER PRIMARY KEY,"
+    " run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " position INTEGER NOT NULL,"
+    " keyword TEXT NOT NULL,"
+    " line TEXT NOT NULL,"
+    " category INTEGER NOT NULL,"
+    " failed INTEGER NOT NULL,"
+    " promoted_count INTEGER, promoted_position INTEGER,"
+    " link_count INTEGER, link_position INTEGER,"
+    " right_count INTEGER, right_position INTEGER,"
+    " checked_at INTEGER NOT NULL)",
+    "CREATE INDEX entries_by_run ON entries(run_id, position)",
+    "CREATE INDEX entries_by_keyword ON entries(keyword, run_id)",
+    "CREATE TABLE pages ("
+    " entry_id INTEGER PRIMARY KEY REFERENCES entries(id),"
+    " run_id INTEGER NOT NULL,"
+    " html BLOB NOT NULL)",
+    "CREATE INDEX pages_by_run ON pages(run_id)",
+};
+
+const QString kEntryColumns = QStringLiteral(
+    "e.id, e.run_id, e.position, e.keyword, e.line, e.category, e.failed,"
+    " e.promoted_count, e.promoted_position, e.link_count, e.link_position, e.right_count, e.right_position,"
+    " e.checked_at, p.entry_id IS NOT NULL, r.started, r.region, r.display_address");
+const QString kEntryFrom = QStringLiteral(
+    " FROM entries e JOIN runs r ON r.id = e.run_id LEFT JOIN pages p ON p.entry_id = e.id");
+
+const QString kRunColumns = QStringLiteral(
+    "id, started, ended, state, origin, region, display_address, planned, list_key,"
+    " checked, promoted, link, right_side, none, failed");
+
+QDateTime timeOf(const QVariant &ms)
+{
+    return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong());
+}
+
+QVariant msOf(const QDateTime &time)
+{
+    return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+HistoryRun runFrom(const QSqlQuery &q)
+{
+    HistoryRun run;
+    run.id = q.value(0).toLongLong();
+    run.started = timeOf(q.value(1));
+    run.ended = timeOf(q.value(2));
+    run.state = HistoryRun::State(q.value(3).toInt());
+    run.origin = RunOrigin(q.value(4).toInt());
+    run.region = q.value(5).toString();
+    run.displayAddress = q.value(6).toString();
+    run.planned = q.value(7).toInt();
+    run.listKey = q.value(8).toString();
+    run.checked = q.value(9).toInt();
+    run.promoted = q.value(10).toInt();
+    run.link = q.value(11).toInt();
+    run.right = q.value(12).toInt();
+    run.none = q.value(13).toInt();
+    run.failed = q.value(14).toInt();
+    return run;
+}
+
+BlockHit hitFrom(BlockHit::Kind kind, const QVariant &count, const QVariant &position)
+{
+    return BlockHit{kind, short(count.toInt()), short(position.toInt())};
+}
+
+HistoryEntry entryFrom(const QSqlQuery &q)
+{
+    HistoryEntry e;
+    e.id = q.value(0).toLongLong();
+    e.runId = q.value(1).toLongLong();
+    e.position = q.value(2).toInt();
+    e.keyword = q.value(3).toString();
+    e.line = q.value(4).toString();
+    e.category = HistoryCategory(q.value(5).toInt());
+    e.failed = q.value(6).toBool();
+    e.promoted = hitFrom(BlockHit::Promoted, q.value(7), q.value(8));
+    e.link = hitFrom(BlockHit::Link, q.value(9), q.value(10));
+    e.right = hitFrom(BlockHit::Right, q.value(11), q.value(12));
+    e.checkedAt = timeOf(q.value(13));
+    e.hasPage = q.value(14).toBool();
+    e.runStarted = timeOf(q.value(15));
+    e.runRegion = q.value(16).toString();
+    e.runDisplayAddress = q.value(17).toString();
+    return e;
+}
+
+// The user's word, even for a user (root) who could write it anyway.
+bool readOnlyFile(const QString &path)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    return ::stat(name.constData(), &info) == 0 && ((info.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0);
+}
+
+} // namespace
+
+QString HistoryCategoryLabel(HistoryCategory category)
+{
+    switch (category) {
+    case HistoryCategory::Promoted: return QStringLiteral("推广");
+    case HistoryCategory::Link: return QStringLiteral("链接");
+    case HistoryCategory::Right: return QStringLiteral("右侧");
+    case HistoryCategory::None: return QStringLiteral("无");
+    case HistoryCategory::Failed: return TimedOutResultLine();
+    }
+    return QString();
+}
+
+HistoryCategory HistoryCategoryOf(const QString &line, bool failed)
+{
+    if (failed)
+        return HistoryCategory::Failed;
+    const QList<ResultView> views = ClassifyResultLine(line);
+    if (views.contains(ViewPromoted))
+        return HistoryCategory::Promoted;
+    if (views.contains(ViewLink))
+        return HistoryCategory::Link;
+    if (IsRightSideResult(line))
+        return HistoryCategory::Right;
+    return HistoryCategory::None;
+}
+
+QString HistoryRun::stateLabel() const
+{
+    switch (state) {
+    case State::Done: return QStringLiteral("完成");
+    case State::Stopped: return QStringLiteral("已停止");
+    case State::Running: break;
+    }
+    return QStringLiteral("未完成");
+}
+
+QString HistoryRun::originLabel() const
+{
+    return origin == RunOrigin::CommandLine ? QStringLiteral("命令行") : QStringLiteral("窗口");
+}
+
+// The per-keyword write's statements, prepared once for the connection.
+struct RankingHistory::Statements {
+    explicit Statements(const QSqlDatabase &db)
+        : entry(db)
+        , counts(db)
+        , page(db)
+    {
+        ok = entry.prepare(QStringLiteral(
+                 "INSERT INTO entries (run_id, position, keyword, line, category, failed,"
+                 " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
+                 " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+             && counts.prepare(QStringLiteral(
+                 "UPDATE runs SET checked = checked + 1, promoted = promoted + (? = 1), link = link + (? = 2),"
+                 " right_side = right_side + (? = 3), none = none + (? = 4), failed = failed + (? = 5)"
+                 " WHERE id = ?"))
+             && page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"));
+    }
+    QSqlQuery entry;
+    QSqlQuery counts;
+    QSqlQuery page;
+    bool ok = false;
+};
+
+RankingHistory::RankingHistory() = default;
+
+RankingHistory::~RankingHistory()
+{
+    close();
+}
+
+void RankingHistory::close()
+{
+    m_error.clear();
+    if (m_connection.isEmpty())
+        return;
+    m_statements.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+    m_writable = false;
+}
+
+bool RankingHistory::fail(const QString &what, const QString &detail) const
+{
+    m_error = detail.isEmpty() ? what : what + QStringLiteral("(") + detail + QStringLiteral(")");
+    return false;
+}
+
+bool RankingHistory::exec(const QString &statement) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(statement))
+        return true;
+    return fail(QStringLiteral("写入失败"), q.lastError().text());
+}
+
+bool RankingHistory::open(const QString &path, Mode mode)
+{
+    close();
+    m_error.clear();
+    m_path = path;
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return fail(QStringLiteral("缺少 SQLite 数据库驱动"), QString());
+    const bool exists = QFileInfo::exists(path);
+    if (mode == Mode::Read && !exists)
+        return false;
+    const bool readOnly = mode == Mode::Read || (exists && readOnlyFile(path));
+
+    static std::atomic<int> s_connections{0};
+    const QString name = QStringLiteral("vantrel-history-%1").arg(++s_connections);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+        db.setDatabaseName(path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return fail(QStringLiteral("无法打开文件 ") + path, why);
+        }
+    }
+    m_connection = name;
+    m_writable = !readOnly;
+
+    // The version first, before anything could write: a newer file stays as it is.
+    const std::optional<int> version = schemaVersion();
+    if (!version || *version > kSchemaVersion) {
+        const QString why = m_error;
+        close();
+        m_error = why;
+        return false;
+    }
+    if (*version == 0) {
+        if (!m_writable) {
+            // An empty file that may not be written: an empty history.
+            if (mode == Mode::Write)
+                m_error = QStringLiteral("文件是只读的");
+            return true;
+        }
+        if (!createSchema()) {
+            const QString why = m_error;
+            close();
+            m_error = why;
+            return false;
+        }
+    }
+    if (m_writable) {
+        // WAL: each keyword's write is one short append, and a reader never waits for it.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else if (mode == Mode::Write) {
+        m_error = QStringLiteral("文件是只读的");
+    }
+    return true;
+}
+
+std::optional<int> RankingHistory::schemaVersion() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        fail(QStringLiteral("文件不是排名历史,或已损坏"), q.lastError().text());
+        return std::nullopt;
+    }
+    const int version = q.value(0).toInt();
+    if (version > kSchemaVersion) {
+        fail(QStringLiteral("文件 %1 由较新版本的程序写成(格式 %2,本程序只认识到格式 %3),本程序不读也不写它")
+                 .arg(m_path)
+                 .arg(version)
+                 .arg(kSchemaVersion),
+             QString());
+        return version;
+    }
+    if (version > 0)
+        return version;
+    // No version: a new, empty file, or somebody else's database.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        fail(QStringLiteral("文件不是排名历史,或已损坏"), q.lastError().text());
+        return std::nullopt;
+    }
+    if (q.value(0).toInt() > 0) {
+        fail(QStringLiteral("文件 %1 不是排名历史").arg(m_path), QString());
+        return std::nullopt;
+    }
+    return 0;
+}
+
+bool RankingHistory::createSchema()
+{
+    // Freed pages go back to the system when old pages are dropped.
+    if (!exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL")))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
+    for (const char *statement : kSchema) {
+        if (!exec(QString::fromLatin1(statement))) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) || !db.commit()) {
+        db.rollback();
+        return fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
+    }
+    return true;
+}
+
+QString RankingHistory::listKeyOf(const QStringList &keywords)
+{
+    QStringList sorted = keywords;
+    sorted.sort();
+    sorted.removeDuplicates();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(sorted.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+qint64 RankingHistory::beginRun(const HistoryRun &run, const QStringList &keywords, int keepPagesRuns)
+{
+    if (!isWritable()) {
+        if (isOpen())
+            m_error = QStringLiteral("文件是只读的");
+        return 0;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned, list_key)"
+                             " VALUES (?, NULL, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(msOf(run.started.isValid() ? run.started : QDateTime::currentDateTime()));
+    q.addBindValue(int(HistoryRun::State::Running));
+    q.addBindValue(int(run.origin));
+    q.addBindValue(run.region);
+    q.addBindValue(run.displayAddress);
+    q.addBindValue(run.planned > 0 ? run.planned : int(keywords.size()));
+    q.addBindValue(listKeyOf(keywords));
+    if (!q.exec()) {
+        fail(QStringLiteral("写入失败"), q.lastError().text());
+        return 0;
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+
+    // Pages of the newest runs only, this one counted.
+    QSqlQuery prune(db);
+    // Run ids only grow: the pages to drop are those below the oldest run kept, an index range.
+    prune.prepare(QStringLiteral("DELETE FROM pages WHERE run_id < (SELECT min(id) FROM"
+                                 " (SELECT id FROM runs ORDER BY id DESC LIMIT ?))"));
+    prune.addBindValue(qMax(1, keepPagesRuns));
+    if (prune.exec() && prune.numRowsAffected() > 0)
+        exec(QStringLiteral("PRAGMA incremental_vacuum"));
+    return id;
+}
+
+bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(db);
+    if (!m_statements->ok)
+        return fail(QStringLiteral("写入失败"), m_statements->entry.lastError().text());
+    // One write: the entry, its run's counts and its page together.
+    if (!db.transaction())
+        return fail(QStringLiteral("写入失败"), db.lastError().text());
+    const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
+    QSqlQuery &q = m_statements->entry;
+    q.addBindValue(entry.runId);
+    q.addBindValue(entry.position);
+    q.addBindValue(entry.keyword);
+    q.addBindValue(entry.line);
+    q.addBindValue(int(category));
+    q.addBindValue(entry.failed ? 1 : 0);
+    const QVariant null(QMetaType(QMetaType::Int));
+    for (const BlockHit &hit : {entry.promoted, entry.link, entry.right}) {
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.count)));
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
+    }
+    q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
+    bool ok = q.exec();
+    QString why = q.lastError().text();
+    if (ok) {
+        const qint64 id = q.lastInsertId().toLongLong();
+        QSqlQuery &count = m_statements->counts;
+        for (int i = 0; i < 5; ++i)
+            count.addBindValue(int(category));
+        count.addBindValue(entry.runId);
+        ok = count.exec() && count.numRowsAffected() == 1;
+        why = ok ? QString() : count.lastError().text();
+        if (ok && !pageHtml.isEmpty()) {
+            QSqlQuery &page = m_statements->page;
+            page.addBindValue(id);
+            page.addBindValue(entry.runId);
+            page.addBindValue(qCompress(pageHtml.toUtf8(), kPageCompression));
+            ok = page.exec();
+            why = page.lastError().text();
+        }
+    }
+    if (!ok || !db.commit()) {
+        if (ok)
+            why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("写入失败"), why);
+    }
+    return true;
+}
+
+bool RankingHistory::endRun(qint64 runId, HistoryRun::State state)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE runs SET ended = ?, state = ? WHERE id = ?"));
+    q.addBindValue(msOf(QDateTime::currentDateTime()));
+    q.addBindValue(int(state));
+    q.addBindValue(runId);
+    return q.exec() || fail(QStringLiteral("写入失败"), q.lastError().text());
+}
+
+bool RankingHistory::resumeRun(qint64 runId)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE runs SET ended = NULL, state = ? WHERE id = ?"));
+    q.addBindValue(int(HistoryRun::State::Running));
+    q.addBindValue(runId);
+    return q.exec() || fail(QStringLiteral("写入失败"), q.lastError().text());
+}
+
+bool RankingHistory::deleteRun(qint64 runId)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("删除失败"), db.lastError().text());
+    for (const char *statement : {"DELETE FROM pages WHERE run_id = ?", "DELETE FROM entries WHERE run_id = ?",
+                                  "DELETE FROM runs WHERE id = ?"}) {
+        QSqlQuery q(db);
+        q.prepare(QString::fromLatin1(statement));
+        q.addBindValue(runId);
+        if (!q.exec()) {
+            const QString why = q.lastError().text();
+            db.rollback();
+            return fail(QStringLiteral("删除失败"), why);
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("删除失败"), why);
+    }
+    exec(QStringLiteral("PRAGMA incremental_vacuum"));
+    return true;
+}
+
+QList<HistoryRun> RankingHistory::runs() const
+{
+    QList<HistoryRun> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs ORDER BY started DESC, id DESC")))
+        fail(QStringLiteral("读取失败"), q.lastError().text());
+    while (q.next())
+        found << runFrom(q);
+    return found;
+}
+
+std::optional<HistoryRun> RankingHistory::run(qint64 runId) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs WHERE id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return runFrom(q);
+}
+
+QList<HistoryEntry> RankingHistory::entries(qint64 runId) const
+{
+    QList<HistoryEntry> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
+              + QStringLiteral(" WHERE e.run_id = ? ORDER BY e.position, e.id"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        fail(QStringLiteral("读取失败"), q.lastError().text());
+    while (q.next())
+        found << entryFrom(q);
+    return found;
+}
+
+QList<HistoryEntry> RankingHistory::keywordHistory(const QString &keyword) const
+{
+    QList<HistoryEntry> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
+              + QStringLiteral(" WHERE e.keyword = ? ORDER BY r.started, r.id, e.position, e.id"));
+    q.addBindValue(keyword);
+    if (!q.exec())
+        fail(QStringLiteral("读取失败"), q.lastError().text());
+    while (q.next())
+        found << entryFrom(q);
+    return found;
+}
+
+void RankingHistory::forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const
+{
+    if (!isOpen())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
+                + QStringLiteral(" ORDER BY r.started, r.id, e.position, e.id"))) {
+        fail(QStringLiteral("读取失败"), q.lastError().text());
+        return;
+    }
+    while (q.next())
+        visit(entryFrom(q));
+}
+
+std::optional<QString> RankingHistory::page(qint64 entryId) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT html FROM pages WHERE entry_id = ?"));
+    q.addBindValue(entryId);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    const QByteArray bytes = qUncompress(q.value(0).toByteArray());
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+QList<HistoryRun> RankingHistory::sameListRuns(qint64 runId) const
+{
+    QList<HistoryRun> found;
+    const std::optional<HistoryRun> of = run(runId);
+    if (!of)
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kRunColumns
+              + QStringLiteral(" FROM runs WHERE list_key = ? AND display_address = ? AND region = ?"
+                               " ORDER BY started, id"));
+    q.addBindValue(of->listKey);
+    q.addBindValue(of->displayAddress);
+    q.addBindValue(of->region);
+    if (!q.exec())
+        fail(QStringLiteral("读取失败"), q.lastError().text());
+    while (q.next())
+        found << runFrom(q);
+    return found;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ResultParser.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Where a batch run was started.
+enum class RunOrigin { Window = 0, CommandLine = 1 };
+
+// The category of one keyword's result as the history keeps it. A failed check
+// is a category of its own: it never counts as "not found".
+enum class HistoryCategory { Promoted = 1, Link = 2, Right = 3, None = 4, Failed = 5 };
+
+// "推广", "链接", "右侧", "无", "查询超时"
+QString HistoryCategoryLabel(HistoryCategory category);
+HistoryCategory HistoryCategoryOf(const QString &line, bool failed);
+
+// One batch run.
+struct HistoryRun {
+    enum class State { Running = 0, Done = 1, Stopped = 2 }; // Running also for a run that was cut off
+
+    qint64 id = 0;
+    QDateTime started;
+    QDateTime ended; // invalid while running, or when the run was cut off
+    State state = State::Running;
+    RunOrigin origin = RunOrigin::Window;
+    QString region;
+    QString displayAddress;
+    int planned = 0;   // keywords the run set out to check
+    QString listKey;   // the same keyword set gives the same key
+    // Keywords checked so far, and per category.
+    int checked = 0;
+    int promoted = 0, link = 0, right = 0, none = 0, failed = 0;
+
+    // "完成", "已停止", "未完成"
+    QString stateLabel() const;
+    // "窗口", "命令行"
+    QString originLabel() const;
+};
+
+// One keyword of one run.
+struct HistoryEntry {
+    qint64 id = 0;
+    qint64 runId = 0;
+    int position = 0; // the keyword's place in the run's list
+    QString keyword;
+    QString line;
+    HistoryCategory category = HistoryCategory::None;
+    bool failed = false;
+    // As the parser found them; all zero for a failed check.
+    BlockHit promoted{BlockHit::Promoted, 0, 0};
+    BlockHit link{BlockHit::Link, 0, 0};
+    BlockHit right{BlockHit::Right, 0, 0};
+    QDateTime checkedAt;
+    bool hasPage = false;
+    // Of its run, for the tables and exports that list entries of several runs.
+    QDateTime runStarted;
+    QString runRegion;
+    QString runDisplayAddress;
+};
+
+// The ranking history: every batch run and its keywords in an SQLite file
+// beside the settings file, written one keyword at a time so that a run that
+// is cut off keeps what it checked. Optionally the results page of each
+// keyword, compressed, for the latest runs only.
+//
+// The file carries its layout's version; one written by a newer program is
+// refused and left as it is. A file the user made read-only is read, never
+// written. Every call answers false or empty on failure, with error() saying
+// why in words for the user.
+class RankingHistory
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+    // Runs whose pages are kept when the settings say nothing else.
+    static constexpr int kDefaultKeepPagesRuns = 20;
+
+    enum class Mode {
+        Write, // made when missing; opened for reading only when the file is read-only
+        Read,  // never made, never written
+    };
+
+    RankingHistory();
+    ~RankingHistory();
+    RankingHistory(const RankingHistory &) = delete;
+    RankingHistory &operator=(const RankingHistory &) = delete;
+
+    // False with error() when the file cannot be used; in Read mode a missing
+    // file is no error (an empty history: false, error() empty).
+    bool open(const QString &path, Mode mode);
+    void close();
+    bool isOpen() const { return !m_connection.isEmpty(); }
+    bool isWritable() const { return isOpen() && m_writable; }
+    QString path() const { return m_path; }
+    // Why the last call failed, or why the file is not written (read-only).
+    QString error() const { return m_error; }
+
+    // --- Writing --------------------------------------------------------------
+
+    // A new run; its id, or 0. Pages of runs older than the newest
+    // `keepPagesRuns` (this one included) are dropped first.
+    qint64 beginRun(const HistoryRun &run, const QStringList &keywords, int keepPagesRuns);
+    // One keyword, in one write with its page when `pageHtml` is not empty.
+    bool addEntry(const HistoryEntry &entry, const QString &pageHtml = QString());
+    bool endRun(qint64 runId, HistoryRun::State state);
+    // A paused run goes on.
+    bool resumeRun(qint64 runId);
+    bool deleteRun(qint64 runId);
+
+    // --- Reading --------------------------------------------------------------
+
+    // Newest first.
+    QList<HistoryRun> runs() const;
+    std::optional<HistoryRun> run(qint64 runId) const;
+    // In the run's list order.
+    QList<HistoryEntry> entries(qint64 runId) const;
+    // The keyword in every run that checked it, oldest run first.
+    QList<HistoryEntry> keywordHistory(const QString &keyword) const;
+    // Every entry of every run, oldest run first, each run in list order.
+    void forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const;
+    // The stored page of an entry; nullopt when none was kept.
+    std::optional<QString> page(qint64 entryId) const;
+    // The runs that checked the same keywords for the same display address in
+    // the same region as `runId`, oldest first (it among them).
+    QList<HistoryRun> sameListRuns(qint64 runId) const;
+
+    // The key of a keyword set: the same keywords, in any order, give the same key.
+    static QString listKeyOf(const QStringList &keywords);
+
+private:
+    bool fail(const QString &what, const QString &detail) const;
+    // The file's layout version (0: a new file); nullopt, with the reason, for a file that is not ours.
+    std::optional<int> schemaVersion() const;
+    bool createSchema();
+    bool exec(const QString &statement) const;
+
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
+    QString m_connection;
+    QString m_path;
+    bool m_writable = false;
+    mutable QString m_error;
+};

@@ -1,0 +1,399 @@
+// The ranking history file, its recorder, its CSV and the data its charts draw.
+#include "ranking/HistoryExport.h"
+#include "ranking/HistoryRecorder.h"
+#include "ranking/HistoryTrend.h"
+#include "ranking/RankingHistory.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+ResultPageReading reading(BlockHit promoted, BlockHit link, BlockHit right)
+{
+    ResultPageReading r;
+    r.promoted = promoted;
+    r.link = link;
+    r.right = right;
+    return r;
+}
+
+BlockHit promoted(short count, short position) { return {BlockHit::Promoted, count, position}; }
+BlockHit link(short count, short position) { return {BlockHit::Link, count, position}; }
+BlockHit right(short count, short position) { return {BlockHit::Right, count, position}; }
+
+class RankingHistoryTest : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("Config.history.db")); }
+
+    // A recorder whose log lines are kept.
+    std::unique_ptr<HistoryRecorder> recorder()
+    {
+        return std::make_unique<HistoryRecorder>([this](const QString &message) { m_log << message; });
+    }
+
+    HistoryRecorder::Options options(bool keepPages = false, int keepPagesRuns = 20) const
+    {
+        return {path(), keepPages, keepPagesRuns};
+    }
+
+    // One command-line run of `keywords`, each found in the promoted block at place `place`.
+    void recordRun(const QStringList &keywords, short place, bool keepPages = false, int keepPagesRuns = 20)
+    {
+        auto r = recorder();
+        r->begin(options(keepPages, keepPagesRuns), RunOrigin::CommandLine, QStringLiteral("当前"),
+                 QStringLiteral("www.a.com"), keywords);
+        for (int i = 0; i < keywords.size(); ++i)
+            r->record(i, keywords[i], QStringLiteral("推广:第%1名,共4条 链接0条 右侧6条").arg(place), false,
+                      reading(promoted(4, place), link(0, 0), right(6, 0)),
+                      QStringLiteral("<p>page of %1</p>").arg(keywords[i]));
+        r->end(true);
+    }
+
+    static void setVersion(const QString &file, int version)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("poke"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("poke"));
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_log;
+};
+
+TEST_F(RankingHistoryTest, KeepsTheThreeBlocksAndFailuresApart)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("北京"), QStringLiteral("www.a.com"),
+             {QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("英语培训"), QStringLiteral("网站")});
+    // The line names the promoted block only; the link and right-hand finds are kept as well.
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第2名,共4条 链接3条 右侧6条"), false,
+              reading(promoted(4, 2), link(3, 1), right(6, 5)), QString());
+    r->record(1, QStringLiteral("机票"), QStringLiteral("查询超时"), true, ResultPageReading(), QString());
+    r->record(2, QStringLiteral("英语培训"), QStringLiteral("无 推广0条 链接0条 右侧7条"), false,
+              reading(promoted(0, 0), link(0, 0), right(7, 0)), QString());
+    r->record(3, QStringLiteral("网站"), QStringLiteral("右侧:第3名,共8条 推广1条 链接5条"), false,
+              reading(promoted(1, 0), link(5, 0), right(8, 3)), QString());
+    r->end(true);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read)) << history.error().toStdString();
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 1);
+    const HistoryRun &run = runs.front();
+    EXPECT_EQ(run.origin, RunOrigin::Window);
+    EXPECT_EQ(run.state, HistoryRun::State::Done);
+    EXPECT_EQ(run.region, QStringLiteral("北京"));
+    EXPECT_TRUE(run.ended.isValid());
+    EXPECT_EQ(run.checked, 4);
+    EXPECT_EQ(run.promoted, 1);
+    EXPECT_EQ(run.right, 1);
+    // A failed check is failed, never "not found".
+    EXPECT_EQ(run.none, 1);
+    EXPECT_EQ(run.failed, 1);
+
+    const QList<HistoryEntry> entries = history.entries(run.id);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0].category, HistoryCategory::Promoted);
+    EXPECT_EQ(entries[0].promoted.position, 2);
+    EXPECT_EQ(entries[0].link.count, 3);
+    EXPECT_EQ(entries[0].link.position, 1);
+    EXPECT_EQ(entries[0].right.count, 6);
+    EXPECT_EQ(entries[0].right.position, 5);
+    EXPECT_TRUE(entries[1].failed);
+    EXPECT_EQ(entries[1].category, HistoryCategory::Failed);
+    EXPECT_EQ(entries[1].line, QStringLiteral("查询超时"));
+    EXPECT_EQ(entries[2].category, HistoryCategory::None);
+    EXPECT_EQ(entries[3].category, HistoryCategory::Right);
+    EXPECT_EQ(entries[3].keyword, QStringLiteral("网站"));
+}
+
+TEST_F(RankingHistoryTest, AKeywordAcrossThreeRunsInOrder)
+{
+    for (short place : {3, 1, 2})
+        recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, place);
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryEntry> flowers = history.keywordHistory(QStringLiteral("鲜花"));
+    ASSERT_EQ(flowers.size(), 3);
+    EXPECT_EQ(flowers[0].promoted.position, 3);
+    EXPECT_EQ(flowers[1].promoted.position, 1);
+    EXPECT_EQ(flowers[2].promoted.position, 2);
+    EXPECT_LT(flowers[0].runId, flowers[1].runId);
+    EXPECT_LT(flowers[1].runId, flowers[2].runId);
+    EXPECT_TRUE(history.keywordHistory(QStringLiteral("无此词")).isEmpty());
+    // Newest run first in the run list; the three are runs of one list.
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs.front().id, flowers[2].runId);
+    EXPECT_EQ(history.sameListRuns(runs.front().id).size(), 3);
+}
+
+TEST_F(RankingHistoryTest, ARunCutOffKeepsWhatItChecked)
+{
+    // Written one keyword at a time: another reader sees them while the run is still open.
+    auto r = recorder();
+    r->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    r->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    r->record(1, QStringLiteral("b"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    RankingHistory reader;
+    ASSERT_TRUE(reader.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryRun> runs = reader.runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.front().state, HistoryRun::State::Running);
+    EXPECT_EQ(runs.front().stateLabel(), QStringLiteral("未完成"));
+    EXPECT_EQ(reader.entries(runs.front().id).size(), 2);
+    // A recorder that goes away without an end leaves the run stopped.
+    r.reset();
+    EXPECT_EQ(reader.run(runs.front().id)->state, HistoryRun::State::Stopped);
+}
+
+TEST_F(RankingHistoryTest, PausedAndResumedIsOneRun)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+             {QStringLiteral("a"), QStringLiteral("b")});
+    r->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    r->end(false);
+    r->resume();
+    r->record(1, QStringLiteral("b"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    r->end(true);
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    ASSERT_EQ(history.runs().size(), 1);
+    EXPECT_EQ(history.runs().front().state, HistoryRun::State::Done);
+    EXPECT_EQ(history.runs().front().checked, 2);
+}
+
+TEST_F(RankingHistoryTest, PagesOnlyWithTheOptionAndOnlyForTheLatestRuns)
+{
+    recordRun({QStringLiteral("不存页面")}, 1, false);
+    for (int i = 0; i < 21; ++i)
+        recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1, true, 20);
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryEntry> flowers = history.keywordHistory(QStringLiteral("鲜花"));
+    ASSERT_EQ(flowers.size(), 21);
+    // The first of the 21 runs is older than the last 20: its pages are gone, the rest kept.
+    EXPECT_FALSE(flowers.front().hasPage);
+    EXPECT_FALSE(history.page(flowers.front().id).has_value());
+    for (int i = 1; i < flowers.size(); ++i)
+        EXPECT_TRUE(flowers[i].hasPage) << i;
+    EXPECT_EQ(history.page(flowers.back().id), QStringLiteral("<p>page of 鲜花</p>"));
+    // Without the option no page is stored.
+    const QList<HistoryEntry> without = history.keywordHistory(QStringLiteral("不存页面"));
+    ASSERT_EQ(without.size(), 1);
+    EXPECT_FALSE(without.front().hasPage);
+    // The run list still has every run.
+    EXPECT_EQ(history.runs().size(), 22);
+}
+
+TEST_F(RankingHistoryTest, DeletingARunTakesItsKeywordsAndPages)
+{
+    recordRun({QStringLiteral("鲜花")}, 1, true);
+    recordRun({QStringLiteral("鲜花")}, 2, true);
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+    const qint64 newest = history.runs().front().id;
+    const qint64 entry = history.entries(newest).front().id;
+    ASSERT_TRUE(history.deleteRun(newest));
+    EXPECT_EQ(history.runs().size(), 1);
+    EXPECT_TRUE(history.entries(newest).isEmpty());
+    EXPECT_FALSE(history.page(entry).has_value());
+    EXPECT_EQ(history.keywordHistory(QStringLiteral("鲜花")).size(), 1);
+}
+
+TEST_F(RankingHistoryTest, ANewerFileIsRefusedAndLeftAsItIs)
+{
+    recordRun({QStringLiteral("鲜花")}, 1);
+    setVersion(path(), RankingHistory::kSchemaVersion + 1);
+    const QByteArray before = TestSupport::readFile(path());
+
+    RankingHistory history;
+    EXPECT_FALSE(history.open(path(), RankingHistory::Mode::Write));
+    EXPECT_TRUE(history.error().contains(QStringLiteral("较新版本"))) << history.error().toStdString();
+    EXPECT_FALSE(history.open(path(), RankingHistory::Mode::Read));
+
+    // A run goes on without it and says so once.
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().startsWith(HistoryRecorder::notKeptMessage(QString())));
+    EXPECT_TRUE(m_log.front().contains(QStringLiteral("较新版本")));
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+
+    const HistoryAnswer answer = AnswerHistoryQuery(path(), {});
+    EXPECT_EQ(answer.status, HistoryAnswer::Status::Unreadable);
+}
+
+TEST_F(RankingHistoryTest, SomethingElseThanAHistoryIsRefusedAndLeftAsItIs)
+{
+    TestSupport::writeFile(path(), "keyword,line\nflowers,none\n");
+    const QByteArray before = TestSupport::readFile(path());
+    recordRun({QStringLiteral("鲜花")}, 1);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().contains(QStringLiteral("不是排名历史"))) << m_log.front().toStdString();
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+}
+
+TEST_F(RankingHistoryTest, AReadOnlyFileIsReadButNeverWritten)
+{
+    recordRun({QStringLiteral("鲜花")}, 1);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = TestSupport::readFile(path());
+
+    // The run's history stays readable (even for root, who could write it).
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+    EXPECT_FALSE(history.isWritable());
+    EXPECT_EQ(history.runs().size(), 1);
+    EXPECT_FALSE(history.deleteRun(history.runs().front().id));
+
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    EXPECT_EQ(m_log, QStringList{HistoryRecorder::notKeptMessage(QStringLiteral("文件是只读的"))});
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(RankingHistoryTest, AFolderThatIsNotThereLosesTheHistoryNotTheRun)
+{
+    auto r = recorder();
+    r->begin({m_dir.filePath(QStringLiteral("gone/Config.history.db")), false, 20}, RunOrigin::Window,
+             QStringLiteral("当前"), QStringLiteral("www.a.com"), {QStringLiteral("a")});
+    r->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
+    EXPECT_FALSE(r->isRecording());
+    r->end(true);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().contains(QStringLiteral("无法打开文件"))) << m_log.front().toStdString();
+}
+
+TEST(HistoryCsv, QuotesWhatASpreadsheetWouldSplitAndKeepsChinese)
+{
+    const struct {
+        const char *text;
+        bool outside;
+        const char *field;
+    } cases[] = {
+        {"鲜花", true, "鲜花"},
+        {"a,b", true, "\"a,b\""},
+        {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
+        {"two\nlines", true, "\"two\nlines\""},
+        {"=1+2", true, "'=1+2"},
+        {"-5 折", true, "'-5 折"},
+        {"@home", true, "'@home"},
+        {"=ours", false, "=ours"},
+        {"", true, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.text), c.outside), QString::fromUtf8(c.field)) << c.text;
+
+    HistoryEntry found;
+    found.runId = 7;
+    found.runStarted = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 0));
+    found.runRegion = QStringLiteral("当前");
+    found.runDisplayAddress = QStringLiteral("www.a.com");
+    found.position = 0;
+    found.keyword = QStringLiteral("鲜花,速递");
+    found.line = QStringLiteral("推广:第2名,共4条 链接0条 右侧6条");
+    found.category = HistoryCategory::Promoted;
+    found.promoted = promoted(4, 2);
+    found.right = right(6, 0);
+    found.checkedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 5));
+    HistoryEntry failed = found;
+    failed.position = 1;
+    failed.keyword = QStringLiteral("机票");
+    failed.line = QStringLiteral("查询超时");
+    failed.failed = true;
+    failed.category = HistoryCategory::Failed;
+
+    HistoryCsv csv;
+    csv.add(found);
+    csv.add(failed);
+    const QByteArray bytes = csv.bytes();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4); // header, two rows, the empty rest after the last CR LF
+    EXPECT_EQ(lines[0], HistoryCsv::header());
+    EXPECT_EQ(lines[1], QStringLiteral("7,2024-05-01 09:30:00,当前,www.a.com,1,\"鲜花,速递\","
+                                       "\"推广:第2名,共4条 链接0条 右侧6条\",推广,2,4,0,0,0,6,2024-05-01 09:30:05"));
+    // A failed check has no places at all, not zeros.
+    EXPECT_EQ(lines[2], QStringLiteral("7,2024-05-01 09:30:00,当前,www.a.com,2,机票,查询超时,查询超时,,,,,,,"
+                                       "2024-05-01 09:30:05"));
+    EXPECT_EQ(lines[3], QString());
+}
+
+TEST(HistoryTrend, AGapWhereTheKeywordWasNotShownAndAFailureMarked)
+{
+    auto entry = [](int day, BlockHit p, BlockHit l, BlockHit r, bool failed = false) {
+        HistoryEntry e;
+        e.runStarted = QDateTime(QDate(2024, 5, day), QTime(10, 0));
+        e.promoted = p;
+        e.link = l;
+        e.right = r;
+        e.failed = failed;
+        return e;
+    };
+    const QList<HistoryEntry> history{
+        entry(1, promoted(4, 2), link(0, 0), right(6, 4)),
+        entry(2, promoted(4, 3), link(0, 0), right(6, 0)),
+        entry(3, promoted(4, 0), link(2, 1), right(6, 0)),  // not among the promoted ads
+        entry(4, BlockHit{}, BlockHit{}, BlockHit{}, true), // failed
+        entry(5, promoted(5, 1), link(0, 0), right(6, 5)),
+    };
+    const KeywordTrend trend = BuildKeywordTrend(history);
+    using Line = QList<QPointF>;
+    EXPECT_EQ(trend.promoted, (QList<Line>{Line{{0, 2}, {1, 3}}, Line{{4, 1}}}));
+    EXPECT_EQ(trend.link, (QList<Line>{Line{{2, 1}}}));
+    EXPECT_EQ(trend.right, (QList<Line>{Line{{0, 4}}, Line{{4, 5}}}));
+    EXPECT_EQ(trend.failures, QList<double>{3});
+    EXPECT_EQ(trend.maxPosition, 5);
+    EXPECT_EQ(trend.labels, (QStringList{QStringLiteral("05-01 10:00"), QStringLiteral("05-02 10:00"),
+                                         QStringLiteral("05-03 10:00"), QStringLiteral("05-04 10:00"),
+                                         QStringLiteral("05-05 10:00")}));
+}
+
+TEST(HistoryTrend, LabelsAsShortAsTheSpreadAllowsAndNeverTwoAlike)
+{
+    const QDateTime t(QDate(2024, 5, 1), QTime(10, 0, 0));
+    EXPECT_EQ(RunTimeLabels({t, t.addSecs(5), t.addSecs(5)}),
+              (QStringList{QStringLiteral("10:00:00"), QStringLiteral("10:00:05"), QStringLiteral("10:00:05 (2)")}));
+    EXPECT_EQ(RunTimeLabels({t, t.addDays(400)}),
+              (QStringList{QStringLiteral("2024-05-01 10:00"), QStringLiteral("2025-06-05 10:00")}));
+}
+
+TEST_F(RankingHistoryTest, TheHistoryCommandsAnswers)
+{
+    // No file yet: an empty history, and no file made by looking.
+    EXPECT_EQ(AnswerHistoryQuery(path(), {}).status, HistoryAnswer::Status::Found);
+    EXPECT_TRUE(AnswerHistoryQuery(path(), {}).output.isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2);
+    const HistoryAnswer run = AnswerHistoryQuery(path(), {QString(), 1, false});
+    EXPECT_EQ(QString::fromUtf8(run.output), QStringLiteral("鲜花\t推广:第2名,共4条 链接0条 右侧6条\n"
+                                                            "机票\t推广:第2名,共4条 链接0条 右侧6条\n"));
+    const HistoryAnswer keyword = AnswerHistoryQuery(path(), {QStringLiteral("机票"), 0, false});
+    EXPECT_TRUE(QString::fromUtf8(keyword.output).startsWith(QStringLiteral("1\t")));
+    EXPECT_TRUE(QString::fromUtf8(keyword.output).endsWith(QStringLiteral("\t当前\twww.a.com\t推广:第2名,共4条 链接0条 右侧6条\n")));
+    for (const HistoryQuery &unknown : {HistoryQuery{QString(), 9, false}, HistoryQuery{QStringLiteral("x"), 0, true},
+                                        HistoryQuery{QStringLiteral("鲜花"), 9, false}}) {
+        const HistoryAnswer answer = AnswerHistoryQuery(path(), unknown);
+        EXPECT_EQ(answer.status, HistoryAnswer::Status::NotFound);
+        EXPECT_TRUE(answer.output.isEmpty());
+    }
+    const HistoryAnswer all = AnswerHistoryQuery(path(), {QString(), 0, true});
+    EXPECT_EQ(QString::fromUtf8(all.output).count(QStringLiteral("\r\n")), 3);
+}
+
+} // namespace
