@@ -29,6 +29,30 @@ QByteArray trimmedBlanks(const QByteArray &bytes)
     return bytes.mid(begin, end - begin);
 }
 
+// Names are looked up trimmed as the file's lines are read: of spaces and
+// tabs only, so a name with another white space at its end is found again.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('\t')))
+        ++begin;
+    while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The "]" that closes a section name, or -1. A GB18030 character's second
+// byte may be "]" (閉 is E9 5D), so the name is walked a character at a time.
+qsizetype closingBracket(const QByteArray &header)
+{
+    for (qsizetype i = 1; i < header.size(); i += Gb18030::charLength(header, i)) {
+        if (header[i] == ']')
+            return i;
+    }
+    return -1;
+}
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -76,7 +100,7 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw)
     line.raw = raw;
     const QByteArray text = trimmedBlanks(raw);
     if (text.startsWith('[')) {
-        const qsizetype close = text.indexOf(']');
+        const qsizetype close = closingBracket(text);
         line.isSection = true;
         line.section = Gb18030::decode(trimmedBlanks(text.mid(1, close < 0 ? -1 : close - 1)));
         return line;
@@ -93,7 +117,7 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw)
 
 int IniFile::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
+    const QString wanted = trimmedBlanks(section);
     for (int i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].isSection && sameName(m_lines[i].section, wanted))
             return i;
@@ -103,7 +127,7 @@ int IniFile::findSection(const QString &section) const
 
 int IniFile::findKey(int header, const QString &key) const
 {
-    const QString wanted = key.trimmed();
+    const QString wanted = trimmedBlanks(key);
     for (int i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
         if (m_lines[i].isKey && sameName(m_lines[i].key, wanted))
             return i;
@@ -140,7 +164,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (header < 0) {
         if (!m_lines.isEmpty() && !trimmedBlanks(m_lines.back().raw).isEmpty())
             m_lines.append(parseLine(QByteArray()));
-        m_lines.append(parseLine('[' + Gb18030::encode(section.trimmed()) + ']'));
+        m_lines.append(parseLine('[' + Gb18030::encode(trimmedBlanks(section)) + ']'));
         header = int(m_lines.size()) - 1;
     }
 
@@ -158,7 +182,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         if (!trimmedBlanks(m_lines[i].raw).isEmpty())
             insertAt = i + 1;
     }
-    m_lines.insert(insertAt, parseLine(Gb18030::encode(key.trimmed()) + '=' + Gb18030::encode(flat)));
+    m_lines.insert(insertAt, parseLine(Gb18030::encode(trimmedBlanks(key)) + '=' + Gb18030::encode(flat)));
 }
 
 QByteArray IniFile::contents() const
