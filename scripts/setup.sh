@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-translations-l10n
   xvfb xauth fonts-wqy-microhei
+  clang libclang-rt-14-dev curl
 )
 
 missing=()

@@ -278,7 +278,7 @@ bool isCookieValue(const QString &value)
 class SimServerCore : public httplib::Server
 {
 public:
-    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter };
+    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter, Random };
 
     SimServerCore()
     {
@@ -573,7 +573,7 @@ private:
             const auto area = intParam(params, "area");
             if (!area || *area <= 0)
                 return sendHtml(res, QStringLiteral("<p>area missing</p>"), 400);
-            serveResults(res, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()));
+            serveResults(res, SearchPage(keyword, SimCatalog::previewAds(keyword, *area), baseUrl()), keyword);
         });
     }
 
@@ -654,7 +654,8 @@ private:
                 return sink.write(" ", 1);
             });
         });
-        Get("/test/hang", [this](const httplib::Request &, httplib::Response &res) {
+        // Hang and drop take any path after them, so a site setting can point at them.
+        Get(R"(/test/hang(/.*)?)", [this](const httplib::Request &, httplib::Response &res) {
             sendInTwoParts(res, TestPages::slowFirstPart(), QString(), -1);
         });
         Get("/test/redirect", [](const httplib::Request &req, httplib::Response &res) {
@@ -687,7 +688,7 @@ private:
             if (bodyAllowed(status))
                 sendHtml(res, TestPages::statusPage(status), status);
         });
-        Get("/test/drop", [](const httplib::Request &, httplib::Response &) { dropConnection(); });
+        Get(R"(/test/drop(/.*)?)", [](const httplib::Request &, httplib::Response &) { dropConnection(); });
         Get("/test/setcookie", [](const httplib::Request &req, httplib::Response &res) {
             const Params params = parseQuery(req.target, false);
             const QString name = param(params, "name").value_or(QString());
@@ -734,20 +735,26 @@ private:
     {
         // "+" is a plus here: the program writes a blank as %20.
         const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
-        serveResults(res, SearchPage(keyword, SimCatalog::adsFor(keyword), baseUrl()));
+        serveResults(res, SearchPage(keyword, SimCatalog::adsFor(keyword), baseUrl()), keyword);
     }
 
     // A results page as the search switches have it.
-    void serveResults(httplib::Response &res, const SearchPage &page)
+    void serveResults(httplib::Response &res, const SearchPage &page, const QString &keyword)
     {
         SearchMode mode;
         int ms, code;
+        quint64 seed;
+        int oneIn;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             mode = m_searchMode;
             ms = m_searchMs;
             code = m_searchCode;
+            seed = m_randomSeed;
+            oneIn = m_randomOneIn;
         }
+        if (mode == SearchMode::Random)
+            mode = randomMode(keyword, seed, oneIn);
         switch (mode) {
         case SearchMode::Normal:
             sendHtml(res, page.html(true));
@@ -769,7 +776,29 @@ private:
         case SearchMode::Drop:
             dropConnection();
             break;
+        case SearchMode::Random:
+            break;
         }
+    }
+
+    // search=random: one keyword's page in `oneIn` misbehaves in one of the
+    // five ways, the same way on every load, chosen from the keyword and the
+    // seed alone so that a run can be repeated.
+    static SearchMode randomMode(const QString &keyword, quint64 seed, int oneIn)
+    {
+        quint64 h = 1469598103934665603ull ^ seed;
+        for (const QChar c : keyword)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        // splitmix64's finish spreads the hash over all bits.
+        h += 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        if (h % quint64(oneIn) != 0)
+            return SearchMode::Normal;
+        static const SearchMode kFaults[] = {SearchMode::Slow, SearchMode::Hang, SearchMode::Status, SearchMode::Drop,
+                                             SearchMode::NoCounter};
+        return kFaults[(h >> 32) % 5];
     }
 
     void control(const httplib::Request &req, httplib::Response &res)
@@ -780,18 +809,29 @@ private:
         std::optional<bool> other;
         std::optional<PriceToolSwitch::Mode> price;
         bool expire = false;
-        int ms = 2000, code = 500;
+        int ms = 2000, code = 500, oneIn = 10;
+        quint64 seed = 1;
         for (const auto &p : params) {
             if (p.first == QLatin1String("search")) {
                 static const QPair<const char *, SearchMode> kModes[] = {
                     {"normal", SearchMode::Normal}, {"slow", SearchMode::Slow},     {"hang", SearchMode::Hang},
-                    {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter}};
+                    {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter},
+                    {"random", SearchMode::Random}};
                 for (const auto &m : kModes) {
                     if (p.second == QLatin1String(m.first))
                         mode = m.second;
                 }
                 if (!mode)
                     return sendText(res, QStringLiteral("unknown search mode: ") + p.second, 400);
+            } else if (p.first == QLatin1String("seed") || p.first == QLatin1String("rate")) {
+                bool ok = false;
+                const quint64 value = p.second.toULongLong(&ok);
+                if (!ok || (p.first == QLatin1String("rate") && (value < 1 || value > 1000000)))
+                    return sendText(res, QStringLiteral("not a usable number: ") + p.first, 400);
+                if (p.first == QLatin1String("seed"))
+                    seed = value;
+                else
+                    oneIn = int(value);
             } else if (p.first == QLatin1String("ms") || p.first == QLatin1String("code")) {
                 bool ok = false;
                 const int value = p.second.toInt(&ok);
@@ -837,6 +877,8 @@ private:
                 m_searchMode = *mode;
                 m_searchMs = ms;
                 m_searchCode = code;
+                m_randomSeed = seed;
+                m_randomOneIn = oneIn;
             }
             if (latest)
                 m_latest = *latest;
@@ -858,6 +900,8 @@ private:
     SearchMode m_searchMode = SearchMode::Normal;
     int m_searchMs = 2000;
     int m_searchCode = 500;
+    quint64 m_randomSeed = 1;
+    int m_randomOneIn = 10;
     QString m_latest = QStringLiteral("V1.3");
     std::atomic<int> m_pictureFetches{0};
 };

@@ -64,11 +64,11 @@ class SimServerCore;
 //                        slowly, one never
 //   /publisher/tool/ip.asp?iptext=A   the publisher tool page's quick query answer
 //   /test/slow?ms=N      first part at once (chunked), "<p id=last>" part N ms later
-//   /test/hang           the same first part, then nothing until stop() (at most 10 minutes)
+//   /test/hang[/...]     the same first part, then nothing until stop() (at most 10 minutes)
 //   /test/trickle[/...]  plain text, one blank every 200 ms, never ending (until stop())
 //   /test/redirect?to=P  302 to P (a path: "/" but not "//"), else 400
 //   /test/status?code=N  status N (clamped to 200..599) with "<p>status N</p>"
-//   /test/drop           closes the connection without an answer
+//   /test/drop[/...]     closes the connection without an answer
 //   /test/setcookie?name=N&value=V   Set-Cookie "N=V; Path=/" (400 for unsafe text)
 //   /test/cookies        <pre id="cookies"> with the Cookie header
 //   /test/form, /test/echo, /test/dialogs, /test/popup   login-like form, query echo, dialogs, pop-ups
@@ -88,6 +88,10 @@ class SimServerCore;
 //   search=status&code=N /s answers status N (200..599, default 500) with a short page
 //   search=drop          /s closes the connection without an answer
 //   search=nocounter     /s answers the full page without the click-counter image
+//   search=random&seed=S&rate=N   the page of one keyword in N (default 10)
+//                        misbehaves in one of the five ways above (slow for ms),
+//                        the same way on every load; which keywords and how
+//                        follow from the keyword and S (default 1) alone
 //   latest=TEXT          /publisher/ver.txt becomes "softver TEXT" (default TEXT: V1.3)
 //   session=expire       every current session becomes invalid
 //   account=other        valid sessions answer as the other account (OtherUserId)

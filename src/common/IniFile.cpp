@@ -42,12 +42,13 @@ QString trimmedBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// The "]" that closes a section name, or -1. A GB18030 character's second
-// byte may be "]" (閉 is E9 5D), so the name is walked a character at a time.
-qsizetype closingBracket(const QByteArray &header)
+// The "]" that closes the section name of the header at [begin, end), or -1.
+// A GB18030 character's second byte may be "]" (閉 is E9 5D), so the name is
+// walked a character at a time.
+qsizetype closingBracket(const QByteArray &raw, qsizetype begin, qsizetype end)
 {
-    for (qsizetype i = 1; i < header.size(); i += Gb18030::charLength(header, i)) {
-        if (header[i] == ']')
+    for (qsizetype i = begin + 1; i < end; i += Gb18030::charLength(raw, i)) {
+        if (raw[i] == ']')
             return i;
     }
     return -1;
@@ -55,13 +56,15 @@ qsizetype closingBracket(const QByteArray &header)
 
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Letter case is compared a code unit at a time, so equal names are equally long.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 IniFile::IniFile(const QByteArray &contents)
 {
+    m_lines.reserve(contents.count('\n') + 1);
     qsizetype start = 0;
     while (start < contents.size()) {
         qsizetype end = contents.indexOf('\n', start);
@@ -94,24 +97,56 @@ std::optional<IniFile> IniFile::loadForUpdate(const QString &path)
     return IniFile(file.readAll());
 }
 
+namespace {
+
+// The bytes [begin, end) of `raw` without blanks at either end.
+void trimBlanks(const QByteArray &raw, qsizetype &begin, qsizetype &end)
+{
+    while (begin < end && isBlank(raw[begin]))
+        ++begin;
+    while (end > begin && isBlank(raw[end - 1]))
+        --end;
+}
+
+QString decodeName(const QByteArray &raw, qsizetype begin, qsizetype end)
+{
+    const char *data = raw.constData() + begin;
+    const qsizetype size = end - begin;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80)
+            return Gb18030::decode(QByteArray(data, size));
+    }
+    return QString::fromLatin1(data, size);
+}
+
+} // namespace
+
 IniFile::Line IniFile::parseLine(const QByteArray &raw)
 {
+    // Read in place: a settings file of a million lines is still read at once.
     Line line;
     line.raw = raw;
-    const QByteArray text = trimmedBlanks(raw);
-    if (text.startsWith('[')) {
-        const qsizetype close = closingBracket(text);
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    trimBlanks(raw, begin, end);
+    if (begin == end || raw[begin] == ';')
+        return line;
+    if (raw[begin] == '[') {
+        const qsizetype close = closingBracket(raw, begin, end);
+        qsizetype nameBegin = begin + 1;
+        qsizetype nameEnd = close < 0 ? end : close;
+        trimBlanks(raw, nameBegin, nameEnd);
         line.isSection = true;
-        line.section = Gb18030::decode(trimmedBlanks(text.mid(1, close < 0 ? -1 : close - 1)));
+        line.section = decodeName(raw, nameBegin, nameEnd);
         return line;
     }
-    if (text.startsWith(';'))
+    const qsizetype eq = raw.indexOf('=', begin);
+    if (eq < 0 || eq >= end || eq == begin)
         return line;
-    const qsizetype eq = text.indexOf('=');
-    if (eq <= 0)
-        return line;
+    qsizetype nameEnd = eq;
+    trimBlanks(raw, begin, nameEnd);
     line.isKey = true;
-    line.key = Gb18030::decode(trimmedBlanks(text.left(eq)));
+    line.key = decodeName(raw, begin, nameEnd);
     return line;
 }
 
@@ -187,7 +222,11 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 QByteArray IniFile::contents() const
 {
+    qsizetype size = 0;
+    for (const Line &line : m_lines)
+        size += line.raw.size() + 2;
     QByteArray out;
+    out.reserve(size);
     for (const Line &line : m_lines) {
         out += line.raw;
         out += "\r\n";

@@ -578,7 +578,7 @@ void RankingPanel::onImport()
         Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
         return;
     }
-    const TextLinesRead read = ReadNonBlankLines(path);
+    const TextLinesRead read = ReadNonBlankLines(path, kMaxListEntries);
     // The dialog let events run: the lists may have been taken meanwhile.
     if (!listsFree())
         return;
@@ -593,6 +593,12 @@ void RankingPanel::onImport()
     AppendKeywords(read.lines);
     RefreshCounters();
     RefreshCopyButtons();
+    if (read.left > 0)
+        Dialogs::message(dialogParent(),
+                         QStringLiteral("文件中有%1个关键词，列表最多容纳%2个，已导入前%2个。")
+                             .arg(read.lines.size() + read.left)
+                             .arg(kMaxListEntries),
+                         QMessageBox::Warning);
 }
 
 void RankingPanel::onAdd()

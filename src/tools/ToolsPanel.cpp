@@ -281,7 +281,7 @@ void ToolsPanel::onImport()
         Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
         return;
     }
-    const TextLinesRead read = ReadNonBlankLines(path);
+    const TextLinesRead read = ReadNonBlankLines(path, kMaxListEntries);
     // The dialog let events run: the lists may have been taken meanwhile.
     if (!listsFree())
         return;
@@ -294,6 +294,12 @@ void ToolsPanel::onImport()
     }
     clearLists();
     appendEntries(read.lines);
+    if (read.left > 0)
+        Dialogs::message(dialogParent(),
+                         QStringLiteral("文件中有%1条，列表最多容纳%2条，已导入前%2条。")
+                             .arg(read.lines.size() + read.left)
+                             .arg(kMaxListEntries),
+                         QMessageBox::Warning);
 }
 
 void ToolsPanel::onAdd()
