@@ -11,7 +11,7 @@
 namespace {
 
 const QString kUser = QStringLiteral("81234567");
-const QString kPlan = QStringLiteral("2001");
+const QString kPlan = QStringLiteral("1001");
 
 } // namespace
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const ResultPageMarkers kMarkers{QStringLiteral("e.x.test"), QStringLiteral("/c.gif")};
+const ResultPageMarkers kMarkers{QStringLiteral("e.vantrel-sim.test"), QStringLiteral("/c.gif")};
 
 // The block scan as first written: cut, split, find the first entry.
 BlockHit plainScan(short kind, const QString &text, const QString &regionStart, const QString &regionEnd,

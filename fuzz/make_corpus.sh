@@ -51,8 +51,20 @@ for keyword in 鲜花 'c++/c# 教程' 机票 无广告测试 seo优化; do
   { printf 'www.vantrel-demo.com\1'; cat "$work/page.html"; } | seed result_parser "$(printf '%s' "$keyword" | md5sum | cut -c1-8)"
 done
 
-# The console's list fragments and the chat and IP pages, read as files.
-readfile() { get "$1" >"$work/f.html"; legacy "file://$work/f.html"; }
+# The console's list fragments and the chat and IP pages, as saved files
+# served from a folder of their own (the program reads web addresses only).
+mkdir -p "$work/www"
+python3 -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/www.txt" 2>&1 &
+www=$!
+trap 'kill $sim $www 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do grep -q 'port' "$work/www.txt" 2>/dev/null && break; sleep 0.1; done
+wwwPort=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/www.txt" | head -n 1)
+n=0
+readfile() {
+  n=$((n + 1))
+  { printf '<meta charset="utf-8">'; get "$1"; } >"$work/www/f$n.html"
+  legacy "http://127.0.0.1:$wwwPort/f$n.html"
+}
 readfile "$base/plan/planListData.do?userid=$user&page=1" | seed console_list plans
 readfile "$base/unit/unitListData.do?planid=1001&userid=$user&page=1" | seed console_list units
 readfile "$base/material/materialListData.do?planid=1001&userid=$user&unitid=2001&page=1" >"$work/keywords.legacy"
