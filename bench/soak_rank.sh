@@ -54,6 +54,11 @@ run() {
 }
 
 control "search=random&seed=$seed&rate=10&ms=500"
+# How each keyword's page misbehaves (normal for nine in ten).
+while IFS= read -r keyword; do
+  curl -sfG "$base/sim/fault" --data-urlencode "wd=$keyword"
+  echo
+done <"$work/keywords.txt" >"$work/ways.txt"
 run faults
 control "search=normal"
 run clean
@@ -65,12 +70,20 @@ got=$(lines faults | wc -l)
 [ "$got" -eq "$count" ] || { echo "FAIL: $got lines for $count keywords"; status=1; }
 [ "$(lines faults | cut -f1)" = "$(sed 's/\r$//' "$work/keywords.txt")" ] ||
   { echo "FAIL: the lines are not one per keyword in list order"; status=1; }
-paste <(lines faults) <(lines clean) | awk -F'\t' '
+# Each line against the clean run's: a misbehaving page may give "查询超时",
+# a page that behaved must give its real line, and no page a wrong one.
+paste <(lines faults) <(lines clean) "$work/ways.txt" | awk -F'\t' '
   $1 != $3 { print "FAIL: keyword " $1 " has no line of the clean run"; bad = 1; next }
-  $2 == "查询超时" { timeout++; next }
-  $2 != $4 { print "FAIL: " $1 ": " $2 " (real: " $4 ")"; bad = 1; next }
-  END { printf "faults run: %d of %d keywords \"查询超时\", every other line its real line\n", timeout, NR;
-        exit bad }' || status=1
+  $4 == "查询超时" { unchecked++; next }
+  { ways[$5]++ }
+  $2 == "查询超时" && $5 != "normal" { timeout[$5]++; next }
+  $2 != $4 { print "FAIL: " $1 " (" $5 "): " $2 " (real: " $4 ")"; bad = 1; next }
+  END {
+    printf "faults run: %d keywords, %d with pages that behaved (all their real line)\n", NR, ways["normal"];
+    if (unchecked) printf "  %d keywords not checked: the clean run timed out on them too\n", unchecked;
+    for (w in ways) if (w != "normal")
+      printf "  %-9s %3d pages: %3d \"查询超时\", %3d their real line\n", w, ways[w], timeout[w], ways[w] - timeout[w];
+    exit bad }' || status=1
 cleanTimeouts=$(lines clean | grep -c $'\t查询超时$' || true)
 echo "clean run: $cleanTimeouts keywords \"查询超时\""
 

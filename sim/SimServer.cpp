@@ -425,6 +425,19 @@ private:
             sendHtml(res, SearchPage::landingPage(param(parseQuery(req.target, false), "to").value_or(QString())));
         });
         Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
+        // How the search switches answer one keyword's page now: a long run
+        // can tell the keywords whose pages misbehaved.
+        Get(R"(/sim/fault)", [this](const httplib::Request &req, httplib::Response &res) {
+            const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
+            SearchMode mode;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                mode = m_searchMode == SearchMode::Random ? randomMode(keyword, m_randomSeed, m_randomOneIn)
+                                                          : m_searchMode;
+            }
+            static const char *const kNames[] = {"normal", "slow", "hang", "status", "drop", "nocounter", "random"};
+            sendText(res, QLatin1String(kNames[int(mode)]));
+        });
         addLoginRoutes();
         addConsoleRoutes();
         addToolSiteRoutes();

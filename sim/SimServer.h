@@ -78,6 +78,8 @@ class SimServerCore;
 //                        fetch, and the number of fetches so far
 //   /test/big?rows=N     a console-like table of N rows (8000 rows: about 1.9 MB)
 //   /sim/control?...     switches, answers "ok" (400 and a reason for a bad request)
+//   /sim/fault?wd=KEYWORD  how the search switches answer that keyword's page now:
+//                        normal, slow, hang, status, drop or nocounter
 //
 // Control keys of /sim/control (several may be given at once):
 //   search=normal        /s answers normally again

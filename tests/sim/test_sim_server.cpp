@@ -348,6 +348,16 @@ TEST_F(SimServerTest, RandomMisbehaviourIsSeededPerKeyword)
     const QMap<QString, QString> first = faulty(7);
     EXPECT_GE(first.size(), 3);
     EXPECT_LE(first.size(), 25);
+    // /sim/fault names each keyword's way, as it was seen.
+    const QMap<QString, QString> seenAs = {{"normal", "normal"}, {"slow", "none"},        {"hang", "none"},
+                                           {"drop", "none"},     {"status", "status"},    {"nocounter", "nocounter"}};
+    for (int i = 1; i <= 100; ++i) {
+        const QString keyword = QStringLiteral("关键词") + QString::number(i);
+        std::string path = searchPath(keyword);
+        path.replace(0, 3, "/sim/fault?");
+        const QString way = body(get(path));
+        EXPECT_EQ(seenAs.value(way), first.value(keyword, QStringLiteral("normal"))) << way.toStdString();
+    }
     for (auto it = first.begin(); it != first.end(); ++it)
         EXPECT_EQ(outcome(it.key()), it.value()) << it.key().toStdString();
     EXPECT_NE(faulty(8).keys(), first.keys());
