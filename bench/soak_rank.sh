@@ -2,11 +2,11 @@
 # Faults survived over a long run: `vantrel rank` over 1,000 keywords against
 # the local simulator while the page of one keyword in ten misbehaves (slow,
 # never ending, error status, dropped connection or no click counter; which
-# keywords and how follow from the seed). A second run with every page well
-# gives each keyword's real line. The run passes when every keyword has
-# exactly one line, each line is its real line or "查询超时", the process ends
-# by itself, and its memory after 1,000 keywords is at most 1.2 times its
-# memory after 100.
+# keywords and how follow from the seed). The simulator tells each keyword's
+# real line, from the ads its page shows. The run passes when every keyword
+# has exactly one line, a page that behaved gives its real line and one that
+# misbehaved its real line or "查询超时", the process ends by itself, and its
+# memory after 1,000 keywords is at most 1.2 times its memory after 100.
 #   bench/soak_rank.sh [SEED]
 #   SOAK_SCALE   time scale of every wait and bound (default 0.1: a keyword's
 #                30-second bound is 3 seconds)
@@ -53,39 +53,33 @@ run() {
   echo "$name: $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.0f", e - s }') s"
 }
 
+# What each keyword's page does (normal for nine in ten), and its real line.
+# Spaces are sent as %20: the simulator reads "+" as a plus.
 control "search=random&seed=$seed&rate=10&ms=500"
-# How each keyword's page misbehaves (normal for nine in ten).
-while IFS= read -r keyword; do
-  curl -sfG "$base/sim/fault" --data-urlencode "wd=$keyword"
-  echo
-done <"$work/keywords.txt" >"$work/ways.txt"
+python3 -c 'import sys, urllib.parse
+for line in sys.stdin: print(urllib.parse.quote(line.rstrip("\n"), safe=""))' <"$work/keywords.txt" >"$work/encoded.txt"
+while IFS= read -r k; do
+  echo "$(curl -sf "$base/sim/fault?wd=$k")" >>"$work/ways.txt"
+  echo "$(curl -sf "$base/sim/expect?wd=$k&address=www.vantrel-demo.com")" >>"$work/real.txt"
+done <"$work/encoded.txt"
 run faults
-control "search=normal"
-run clean
 
 # Keyword lines: everything before the empty line that starts the statistics.
 lines() { sed '/^$/,$d' "$work/$1.out"; }
 status=0
 got=$(lines faults | wc -l)
 [ "$got" -eq "$count" ] || { echo "FAIL: $got lines for $count keywords"; status=1; }
-[ "$(lines faults | cut -f1)" = "$(sed 's/\r$//' "$work/keywords.txt")" ] ||
+[ "$(lines faults | cut -f1)" = "$(cat "$work/keywords.txt")" ] ||
   { echo "FAIL: the lines are not one per keyword in list order"; status=1; }
-# Each line against the clean run's: a misbehaving page may give "查询超时",
-# a page that behaved must give its real line, and no page a wrong one.
-paste <(lines faults) <(lines clean) "$work/ways.txt" | awk -F'\t' '
-  $1 != $3 { print "FAIL: keyword " $1 " has no line of the clean run"; bad = 1; next }
-  $4 == "查询超时" { unchecked++; next }
-  { ways[$5]++ }
-  $2 == "查询超时" && $5 != "normal" { timeout[$5]++; next }
-  $2 != $4 { print "FAIL: " $1 " (" $5 "): " $2 " (real: " $4 ")"; bad = 1; next }
+paste <(lines faults) "$work/real.txt" "$work/ways.txt" | awk -F'\t' '
+  { ways[$4]++ }
+  $2 == "查询超时" && $4 != "normal" { timeout[$4]++; next }
+  $2 != $3 { print "FAIL: " $1 " (" $4 "): " $2 " (real: " $3 ")"; bad = 1; next }
   END {
-    printf "faults run: %d keywords, %d with pages that behaved (all their real line)\n", NR, ways["normal"];
-    if (unchecked) printf "  %d keywords not checked: the clean run timed out on them too\n", unchecked;
+    printf "%d keywords; %d pages behaved, each gave its real line\n", NR, ways["normal"] - 0;
     for (w in ways) if (w != "normal")
       printf "  %-9s %3d pages: %3d \"查询超时\", %3d their real line\n", w, ways[w], timeout[w], ways[w] - timeout[w];
     exit bad }' || status=1
-cleanTimeouts=$(lines clean | grep -c $'\t查询超时$' || true)
-echo "clean run: $cleanTimeouts keywords \"查询超时\""
 
 # Memory: the last sample while the 101st keyword was checked (100 done), and
 # the last sample of the run.

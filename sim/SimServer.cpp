@@ -438,6 +438,14 @@ private:
             static const char *const kNames[] = {"normal", "slow", "hang", "status", "drop", "nocounter", "random"};
             sendText(res, QLatin1String(kNames[int(mode)]));
         });
+        // The line the program must write for a keyword of the public search
+        // and a display address, from the ads its page shows.
+        Get(R"(/sim/expect)", [](const httplib::Request &req, httplib::Response &res) {
+            const Params params = parseQuery(req.target, false);
+            const QString keyword = param(params, "wd").value_or(QString());
+            const QString address = param(params, "address").value_or(QString());
+            sendText(res, SimCatalog::resultLine(SimCatalog::adsFor(keyword), address));
+        });
         addLoginRoutes();
         addConsoleRoutes();
         addToolSiteRoutes();

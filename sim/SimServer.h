@@ -80,6 +80,8 @@ class SimServerCore;
 //   /sim/control?...     switches, answers "ok" (400 and a reason for a bad request)
 //   /sim/fault?wd=KEYWORD  how the search switches answer that keyword's page now:
 //                        normal, slow, hang, status, drop or nocounter
+//   /sim/expect?wd=KEYWORD&address=A   the result line the program must write for
+//                        that keyword's public results page and display address A
 //
 // Control keys of /sim/control (several may be given at once):
 //   search=normal        /s answers normally again

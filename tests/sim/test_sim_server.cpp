@@ -153,6 +153,7 @@ TEST(SimCatalogTest, DemoLinesAgreeWithTheAds)
         EXPECT_EQ(BlockScan::resultLine(BlockScan::displays(entry.ads.promoted), BlockScan::displays(entry.ads.link),
                                         BlockScan::displays(entry.ads.right), SimCatalog::demoDisplayAddress()),
                   entry.demoResultLine);
+        EXPECT_EQ(SimCatalog::resultLine(entry.ads, SimCatalog::demoDisplayAddress()), entry.demoResultLine);
         kinds.insert(entry.demoResultLine.left(3));
     }
     // Hits in every block and a miss.
