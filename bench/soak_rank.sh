@@ -32,6 +32,17 @@ base=$(sed -n 's/^SearchSite=\(.*\)\r$/\1/p' "$work/Config.ini")
 
 control() { curl -sf "$base/sim/control?$1" >/dev/null; }
 
+# Resident memory (kB) of a process and all its descendants (the engine's
+# helper processes).
+treeRss() {
+  local total=0 p
+  for p in $1 $(pgrep -P "$1"); do
+    [ "$p" = "$1" ] || { total=$((total + $(treeRss "$p"))); continue; }
+    total=$((total + $(awk '/^VmRSS:/ {print $2}' /proc/$p/status 2>/dev/null || echo 0)))
+  done
+  echo $total
+}
+
 # One run: stdout to $1.out, stderr to $1.err, and the process's resident
 # memory (kB) sampled with the keyword it was on, to $1.mem.
 run() {
@@ -42,10 +53,11 @@ run() {
   local pid=$! limit=$((SECONDS + 7200))
   : >"$work/$name.mem"
   while kill -0 $pid 2>/dev/null; do
-    local rss at
+    local rss at tree
     rss=$(awk '/^VmRSS:/ {print $2}' /proc/$pid/status 2>/dev/null || true)
+    tree=$(treeRss $pid)
     at=$(grep -o "^\[[0-9]*/" "$work/$name.err" 2>/dev/null | tail -n 1 | tr -d '[/' || true)
-    [ -n "$rss" ] && [ -n "$at" ] && echo "$at $rss" >>"$work/$name.mem"
+    [ -n "$rss" ] && [ -n "$at" ] && echo "$at $rss $tree" >>"$work/$name.mem"
     if ((SECONDS > limit)); then echo "$name: still running after two hours" >&2; kill $pid; return 1; fi
     sleep 0.2
   done
@@ -88,5 +100,8 @@ after1000=$(tail -n 1 "$work/faults.mem" | awk '{ print $2 }')
 awk -v a="$after100" -v b="$after1000" -v n="$count" 'BEGIN {
   r = b / a; printf "memory: %d MB after 100 keywords, %d MB after %d (x%.2f, goal: at most x1.2)\n", a / 1024, b / 1024, n, r;
   exit r > 1.2 }' || { echo "FAIL: memory grew more than the goal"; status=1; }
+# With the engine's helper processes, for the record.
+awk '$1 <= 101 { a = $3 } END { b = $3; printf "with the engine'"'"'s processes: %d MB after 100, %d MB at the end (x%.2f)\n", a / 1024, b / 1024, b / a }' \
+  "$work/faults.mem"
 grep '^time:' "$work/faults.err" | sed 's/^/faults run /'
 exit $status
