@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-translations-l10n
+  librsvg2-bin desktop-file-utils appstream
   xvfb xauth fonts-wqy-microhei
   clang libclang-rt-14-dev curl
 )

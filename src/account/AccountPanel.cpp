@@ -11,6 +11,7 @@
 #include "shell/Dialogs.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
+#include "widgets/DesignedFrame.h"
 #include "widgets/Twips.h"
 
 #include <QAction>
@@ -49,13 +50,11 @@ AccountPanel::AccountPanel(QWidget *page, MainHost &host)
     lstKeyWord->addItems({QStringLiteral("关键词列表"), QStringLiteral("计划列表中右击加载关键词"),
                           QStringLiteral("右击菜单查看更多功能")});
 
-    Frame4 = new QGroupBox(QStringLiteral("选项"), page);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(twipsRect(30, 6150, 5535, 585));
+    Frame4 = DesignedFrame(page, "Frame4", QStringLiteral("选项"), 30, 6150, 5535, 585);
     Label17 = new QLabel(QStringLiteral("关键词加载模式:"), Frame4);
     Label17->setObjectName(QStringLiteral("Label17"));
     Label17->adjustSize();
-    const char *const optionNames[] = {"Option2_0", "Option2_1"};
+    const char *const optionNames[] = {"Option2(0)", "Option2(1)"};
     const QString captions[] = {QStringLiteral("全新加载"), QStringLiteral("添加模式")};
     for (int i = 0; i < 2; ++i) {
         Option2[i] = new QRadioButton(captions[i], Frame4);
@@ -127,8 +126,9 @@ void AccountPanel::buildMenus()
 void AccountPanel::applyLayout(const MainLayout &layout)
 {
     TreeView1->resize(TreeView1->width(), twipsToPixels(layout.TreeView1.height));
-    lstKeyWord->resize(lstKeyWord->width(), twipsToPixels(layout.lstKeyWord.height));
-    Frame4->move(Frame4->x(), twipsToPixels(layout.Frame4.top));
+    lstKeyWord->resize(twipsToPixels(layout.lstKeyWord.width), twipsToPixels(layout.lstKeyWord.height));
+    Frame4->setGeometry(Frame4->x(), twipsToPixels(layout.Frame4.top), twipsToPixels(layout.Frame4.width),
+                        Frame4->height());
 }
 
 QTreeWidgetItem *AccountPanel::addRootNode()

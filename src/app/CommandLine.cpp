@@ -26,6 +26,19 @@ const CommandSpec *findCommand(const QString &word)
     return nullptr;
 }
 
+// The last --config from `from` on, or `current` when there is none.
+QString configAfter(const QStringList &arguments, int from, QString current)
+{
+    for (int i = from; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg.startsWith(QLatin1String("--config=")))
+            current = arg.mid(int(qstrlen("--config=")));
+        else if (arg == QLatin1String("--config") && i + 1 < arguments.size())
+            current = arguments[++i];
+    }
+    return current;
+}
+
 CommandLine failure(const QString &message)
 {
     CommandLine line;
@@ -58,7 +71,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         const QString name = arg.section(QLatin1Char('='), 0, 0);
 
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            // The help names the settings file in use, so a --config after it counts too.
             line.action = Action::Help;
+            line.configFile = configAfter(arguments, i + 1, line.configFile);
             return line;
         }
         if (arg == QLatin1String("--version") || arg == QLatin1String("-v")) {
@@ -119,9 +134,30 @@ QString CommandLine::usage()
         "  vantrel --help | --version\n"
         "\n"
         "Options:\n"
-        "  --config FILE   settings file (default: Config.ini beside the program);\n"
+        "  --config FILE   settings file; without it Config.ini beside the program\n"
+        "                  when its folder is writable, else\n"
+        "                  $XDG_CONFIG_HOME/Vantrel/Config.ini (~/.config/Vantrel);\n"
         "                  the browser data lives in a folder beside it\n"
         "\n"
         "Exit status: 0 done, 2 wrong usage, 3 page not loaded in time (account: a list\n"
         "not read after its retries), 4 not signed in.\n");
+}
+
+QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)
+{
+    QString where;
+    switch (origin) {
+    case AppPaths::SettingsOrigin::Option:
+        where = QStringLiteral("given by --config");
+        break;
+    case AppPaths::SettingsOrigin::BesideProgram:
+        where = QStringLiteral("beside the program");
+        break;
+    case AppPaths::SettingsOrigin::UserFolder:
+        where = QStringLiteral("in your configuration folder");
+        break;
+    }
+    if (!exists)
+        where += QStringLiteral("; made by the first save");
+    return QStringLiteral("Settings file: %1 (%2)\n").arg(file, where);
 }

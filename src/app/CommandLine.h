@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppPaths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ struct CommandLine {
 
     Action action = Action::Gui;
     QString command;      // "markup", "parse", "rank", "account"
-    QString configFile;   // empty: Config.ini beside the program
+    QString configFile;   // empty: the default settings file
     QString address;
     QString region;
     bool keywords = false; // account: the units and keywords too
@@ -26,4 +28,6 @@ struct CommandLine {
 
     static CommandLine parse(const QStringList &arguments);
     static QString usage();
+    // The line of the help that names the settings file in use.
+    static QString settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists);
 };

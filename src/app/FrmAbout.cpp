@@ -2,6 +2,7 @@
 
 #include "PublisherPage.h"
 
+#include "common/AppPaths.h"
 #include "common/Endpoints.h"
 #include "common/PublisherLinks.h"
 #include "shell/Dialogs.h"
@@ -11,10 +12,13 @@
 #include "widgets/XPOption.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 
@@ -54,7 +58,7 @@ FrmAbout::FrmAbout(QWidget *mainWindow)
     setObjectName(QStringLiteral("FrmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于Vantrel"));
-    resize(twipsSize(6075, 3855));
+    resize(twipsSize(6075, 4125));
 
     titleStrip = new TitleStrip(this);
     titleStrip->setTitle(QStringLiteral("关于Vantrel"));
@@ -77,6 +81,7 @@ FrmAbout::FrmAbout(QWidget *mainWindow)
                        QString(), 2910);
     for (QLabel *label : {contactMessenger, contactGroup, contactSite})
         label->installEventFilter(this);
+    showSettingsFile();
 
     MyCmd1 = new MyCmd(this);
     MyCmd1->setObjectName(QStringLiteral("MyCmd1"));
@@ -84,13 +89,35 @@ FrmAbout::FrmAbout(QWidget *mainWindow)
     QFont song(QStringLiteral("宋体"));
     song.setPointSize(9);
     MyCmd1->setFont(song);
-    MyCmd1->setGeometry(twipsRect(2040, 3330, 1995, 315));
+    MyCmd1->setGeometry(twipsRect(2040, 3600, 1995, 315));
 
     connect(MyCmd1, &MyCmd::clicked, this, &FrmAbout::closeAndRelease);
     connect(CmdEnd, &XPOption::clicked, this, &FrmAbout::closeAndRelease);
 
     holdOwner(m_mainWindow);
     centreOver(m_mainWindow);
+}
+
+void FrmAbout::showSettingsFile()
+{
+    const QString file = AppPaths::settingsFile();
+    const bool exists = QFileInfo::exists(file);
+    QString caption = QStringLiteral("设置文件：") + AppPaths::displayPath(QDir::toNativeSeparators(file));
+    if (!exists)
+        caption += QStringLiteral("（首次保存时创建）");
+    lblSettingsFile = text(this, QString(), 240, 3180, 5600, 255);
+    lblSettingsFile->setObjectName(QStringLiteral("lblSettingsFile"));
+    lblSettingsFile->setWordWrap(false);
+    // A long path loses its middle, never its file name; the tip has it whole.
+    lblSettingsFile->setText(lblSettingsFile->fontMetrics().elidedText(caption, Qt::ElideMiddle,
+                                                                       lblSettingsFile->width()));
+    lblSettingsFile->setToolTip(QDir::toNativeSeparators(file));
+    lblSettingsFile->setStyleSheet(QStringLiteral("color: #555555;"));
+    if (QFileInfo(file).absoluteDir().exists()) {
+        lblSettingsFile->setToolTip(lblSettingsFile->toolTip() + QStringLiteral("\n点击打开所在文件夹"));
+        lblSettingsFile->setCursor(Qt::PointingHandCursor);
+        lblSettingsFile->installEventFilter(this);
+    }
 }
 
 void FrmAbout::closeAndRelease()
@@ -112,6 +139,10 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == contactSite) {
             OpenPublisherPage(this, PublisherLinks::productHome());
+            return true;
+        }
+        if (watched == lblSettingsFile) {
+            Dialogs::openUrl(QUrl::fromLocalFile(QFileInfo(AppPaths::settingsFile()).absolutePath()));
             return true;
         }
     }

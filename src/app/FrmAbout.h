@@ -21,6 +21,7 @@ public:
     QLabel *contactMessenger = nullptr;
     QLabel *contactGroup = nullptr;
     QLabel *contactSite = nullptr;
+    QLabel *lblSettingsFile = nullptr; // which settings file is in use; opens its folder
     MyCmd *MyCmd1 = nullptr;
     XPOption *CmdEnd = nullptr;
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     void closeAndRelease();
+    void showSettingsFile();
 
     QWidget *m_mainWindow;
 };

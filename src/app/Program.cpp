@@ -15,6 +15,7 @@
 #include "common/Settings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <memory>
@@ -26,6 +27,12 @@ int RunProgram(int argc, char **argv)
     WebEngineSetup::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vantrel"));
+    // The desktop matches the windows to the menu entry by this name.
+    app.setDesktopFileName(QLatin1String(AppPaths::kDesktopId));
+    QIcon icon;
+    for (const char *size : {"48", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(AppPaths::kDesktopId)));
+    app.setWindowIcon(icon);
     app.setQuitOnLastWindowClosed(false);
     InstallQtChineseTranslations();
     AppEndpoints() = Endpoints::load(AppPaths::settingsFile());

@@ -160,6 +160,7 @@ frmMain::frmMain(QWidget *splash)
 
     // Captions that need more room than designed widen the left tab set.
     WidenLeftTabSet(m_layout, ranking->neededWidthTwips() - m_layout.SSTab1.width);
+    tools->fitTabWidth(m_layout.SSTab1.width);
     resize(twipsSize(18075, 9600));
     applyLayout();
     Timer5->start();

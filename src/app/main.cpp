@@ -3,6 +3,8 @@
 #include "common/AppPaths.h"
 #include "common/AppVersion.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -13,9 +15,14 @@ int main(int argc, char **argv)
 
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.action) {
-    case CommandLine::Action::Help:
+    case CommandLine::Action::Help: {
+        AppPaths::setSettingsFile(line.configFile);
+        const QString file = AppPaths::settingsFile();
         std::fputs(CommandLine::usage().toUtf8().constData(), stdout);
+        std::fputs(("\n" + CommandLine::settingsInUse(file, AppPaths::settingsOrigin(), QFileInfo::exists(file)))
+                       .toUtf8().constData(), stdout);
         return 0;
+    }
     case CommandLine::Action::Version:
         std::printf("%s\n", AppVersion.toUtf8().constData());
         return 0;

@@ -1,8 +1,10 @@
 #include "IniFile.h"
 
+#include "common/AppPaths.h"
 #include "common/Gb18030.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -302,6 +304,11 @@ bool IniFile::save(const QString &path, QString *error) const
     // A read-only file is the user's word, even for a user (root) who could write it.
     if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
         return fail(error, QStringLiteral("文件是只读的"));
+
+    // The settings folder in the user's configuration folder is made by the
+    // first save.
+    if (!exists && !AppPaths::makeFolder(QFileInfo(path).absolutePath()))
+        return fail(error, writeErrorText(errno));
 
     const QByteArray bytes = contents();
     QByteArray temporary = target + ".XXXXXX";

@@ -31,10 +31,11 @@ public:
     QByteArray contents() const;
 
     // Replaces the file atomically (temporary file, fsync and rename in the same
-    // folder). A file the user made read-only is refused and left as it is. In a
-    // folder that takes no new files, a writable file is written in place (new
-    // text first, then cut to its length, then synced). False when the new
-    // contents did not reach the disk; `error` then says why, in the user's words.
+    // folder), making the folder first when it is missing. A file the user made
+    // read-only is refused and left as it is. In a folder that takes no new
+    // files, a writable file is written in place (new text first, then cut to
+    // its length, then synced). False when the new contents did not reach the
+    // disk; `error` then says why, in the user's words.
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:

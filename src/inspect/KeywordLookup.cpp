@@ -237,20 +237,20 @@ void KeywordLookup::previewStep(BrowserPane *target, const QString &keyword, con
 
 void KeywordLookup::lookUpFromRankingList(const QString &keyword)
 {
-    m_host.showRightTab(MainHost::RightTab::Adjust);
-    LastLookupKeyword = keyword;
-    if (m_host.VerifyLogin() == 0)
-        return;
-    const LookupChoice choice = m_choice();
-    if (choice.copy)
-        copyToClipboard(keyword);
-    if (!choice.anyLookup())
-        return;
-    Action(keyword, choice.price, choice.preview1, choice.region1, choice.preview2, choice.region2);
+    lookUp(keyword, TabChange::First);
 }
 
 void KeywordLookup::lookUpFromAccountList(const QString &keyword)
 {
+    lookUp(keyword, TabChange::BeforeLookup);
+}
+
+void KeywordLookup::lookUp(const QString &keyword, TabChange tabChange)
+{
+    // From the ranking list the panes come to the front at once; from the
+    // account list only when something is to be looked up.
+    if (tabChange == TabChange::First)
+        m_host.showRightTab(MainHost::RightTab::Adjust);
     LastLookupKeyword = keyword;
     if (m_host.VerifyLogin() == 0)
         return;
@@ -259,7 +259,8 @@ void KeywordLookup::lookUpFromAccountList(const QString &keyword)
         copyToClipboard(keyword);
     if (!choice.anyLookup())
         return;
-    m_host.showRightTab(MainHost::RightTab::Adjust);
+    if (tabChange == TabChange::BeforeLookup)
+        m_host.showRightTab(MainHost::RightTab::Adjust);
     Action(keyword, choice.price, choice.preview1, choice.region1, choice.preview2, choice.region2);
 }
 

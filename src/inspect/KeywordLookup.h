@@ -70,6 +70,8 @@ public:
     int pageBoundMs = 15000;
 
 private:
+    enum class TabChange { First, BeforeLookup };
+    void lookUp(const QString &keyword, TabChange tabChange);
     void priceStep(const QString &keyword, quint64 me);
     void previewStep(BrowserPane *target, const QString &keyword, const QString &region, quint64 me);
     // False, after telling the user once per hold, when another operation has the pane.

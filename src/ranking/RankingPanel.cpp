@@ -5,10 +5,10 @@
 #include "ResultCategories.h"
 #include "common/Lease.h"
 #include "common/Settings.h"
-#include "common/TextFile.h"
 #include "common/TextHelpers.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
+#include "shell/ImportLines.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
 #include "widgets/FitText.h"
@@ -16,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -573,32 +572,13 @@ void RankingPanel::onImport()
 {
     if (!listsFree())
         return;
-    const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
-    if (path.isEmpty()) {
-        Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
+    const std::optional<QStringList> keywords = ImportLines(dialogParent(), [this] { return listsFree(); });
+    if (!keywords)
         return;
-    }
-    const TextLinesRead read = ReadNonBlankLines(path, kMaxListEntries);
-    // The dialog let events run: the lists may have been taken meanwhile.
-    if (!listsFree())
-        return;
-    if (!read.ok) {
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
-                             + read.error,
-                         QMessageBox::Warning);
-        return;
-    }
     ClearRankingLists();
-    AppendKeywords(read.lines);
+    AppendKeywords(*keywords);
     RefreshCounters();
     RefreshCopyButtons();
-    if (read.left > 0)
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("文件中有%1个关键词，列表最多容纳%2个，已导入前%2个。")
-                             .arg(read.lines.size() + read.left)
-                             .arg(kMaxListEntries),
-                         QMessageBox::Warning);
 }
 
 void RankingPanel::onAdd()

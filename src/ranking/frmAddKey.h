@@ -1,39 +1,13 @@
 #pragma once
 
-#include <QDialog>
-#include <functional>
+#include "shell/AddKeywordsDialog.h"
 
-class QCheckBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTimer;
-
-// The add dialog of the ranking list: one keyword per line, optionally
-// replacing the list. It is not modal; "确 定" hands the text over and closes,
-// unless the list refuses it: then the dialog stays with the user's text.
-class frmAddKey : public QDialog
+// The add dialog of the ranking list.
+class frmAddKey : public AddKeywordsDialog
 {
-    Q_OBJECT
-
 public:
-    explicit frmAddKey(QWidget *mainWindow);
-
-    QLabel *Label1 = nullptr;
-    QPlainTextEdit *Text1 = nullptr;
-    QCheckBox *Check1 = nullptr;  // "清空原列表"
-    QPushButton *Command1 = nullptr;
-    QTimer *Timer1 = nullptr;     // one-shot: focus to the text box once the window is up
-
-    // Takes the typed text as the box holds it (LF line ends) and the check
-    // box; false keeps the dialog open.
-    using Acceptor = std::function<bool(const QString &text, bool clearFirst)>;
-    void setAcceptor(Acceptor acceptor) { m_acceptor = std::move(acceptor); }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QWidget *m_mainWindow;
-    Acceptor m_acceptor;
+    explicit frmAddKey(QWidget *mainWindow)
+        : AddKeywordsDialog(mainWindow, QStringLiteral("frmAddKey"))
+    {
+    }
 };

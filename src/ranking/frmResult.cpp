@@ -36,6 +36,8 @@ frmResult::frmResult(QWidget *mainWindow)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(135, 570, 5805, 1815));
     Text1->setReadOnly(true);
+    // The window is made wide enough for every line (fitToText): a line never wraps.
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(10.5);
     Text1->setFont(song);
@@ -62,8 +64,10 @@ frmResult::frmResult(QWidget *mainWindow)
 
 void frmResult::open()
 {
-    // Shown again where it was: only the first showing is centred.
+    // Shown again where it was: only the first showing is centred. Measured
+    // again once shown, with the font the window really has.
     show();
+    fitToText(Text1->toPlainText());
     raise();
     holdOwner(m_mainWindow);
 }
@@ -86,9 +90,11 @@ void frmResult::fitToText(const QString &shown)
     const QStringList lines = shown.split(QLatin1Char('\n'));
     for (const QString &line : lines)
         widest = qMax(widest, metrics.horizontalAdvance(line));
-    const int chrome = 2 * Text1->frameWidth() + 2 * int(Text1->document()->documentMargin()) + 4;
+    // Frame, document margins, the cursor and a line's worth of slack below,
+    // so that no scroll bar appears to take its width back.
+    const int chrome = 2 * Text1->frameWidth() + 2 * int(Text1->document()->documentMargin()) + 16;
     const int needWidth = widest + chrome;
-    const int needHeight = int(lines.size()) * metrics.lineSpacing() + chrome;
+    const int needHeight = int(lines.size() + 1) * metrics.lineSpacing() + chrome;
 
     const QSize designed = twipsSize(6090, 3045);
     const QSize designedText = twipsSize(5805, 1815);

@@ -5,14 +5,16 @@
 #include "VisitorCapture.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Lease.h"
-#include "common/TextFile.h"
 #include "shell/Dialogs.h"
+#include "shell/ImportLines.h"
 #include "shell/MainHost.h"
+#include "shell/MainLayout.h"
+#include "widgets/DesignedFrame.h"
+#include "widgets/FitText.h"
 #include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -30,18 +32,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return b;
 }
 
-QGroupBox *frame(QWidget *page, const char *name, const QString &caption, int left, int top, int width,
-                 int height)
-{
-    auto *f = new QGroupBox(caption, page);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(twipsRect(left, top, width, height));
-    // The caption sits on the frame's top line, so the first row (240 twips
-    // down) stands inside the frame rather than on its edge.
-    f->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-                                    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
-    return f;
-}
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &caption, int left, int top)
 {
@@ -101,7 +91,7 @@ ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
     List14->hide();
     List15 = list(page, "List15", 3390, 390, 2145, 5100);
 
-    Frame3 = frame(page, "Frame3", QStringLiteral("公共选项"), 30, 6000, 5535, 1005);
+    Frame3 = DesignedFrame(page, "Frame3", QStringLiteral("公共选项"), 30, 6000, 5535, 1005);
     Command5 = button(Frame3, "Command5", QStringLiteral("导入(*.txt)"), 90, 240, 1215);
     Command16 = button(Frame3, "Command16", QStringLiteral("添加"), 1470, 240, 615);
     Command17 = button(Frame3, "Command17", QStringLiteral("清空"), 2250, 240, 615);
@@ -109,13 +99,21 @@ ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
     Command19 = button(Frame3, "Command19", QStringLiteral("复制右列表"), 1470, 600, 1215);
     Command20 = button(Frame3, "Command20", QStringLiteral("复制左+右列表"), 2850, 600, 1500);
 
-    Frame1 = frame(page, "Frame1", QStringLiteral("53KF+CNZZ"), 30, 7080, 2505, 915);
+    Frame1 = DesignedFrame(page, "Frame1", QStringLiteral("53KF+CNZZ"), 30, 7080, 2505, 915);
     Check3 = check(Frame1, "Check3", QStringLiteral("显示地址"), 90, 240);
     Check6 = check(Frame1, "Check6", QStringLiteral("多页信息"), 1290, 240);
     Command21 = button(Frame1, "Command21", QStringLiteral("获 取"), 660, 510, 885);
 
-    Frame2 = frame(page, "Frame2", QStringLiteral("IP地址查询"), 3210, 7080, 2355, 885);
+    Frame2 = DesignedFrame(page, "Frame2", QStringLiteral("IP地址查询"), 3210, 7080, 2355, 885);
     Command22 = button(Frame2, "Command22", QStringLiteral("查 询"), 720, 360, 885);
+
+    // Captions that need more room than designed widen their controls.
+    for (const QList<QWidget *> &row : QList<QList<QWidget *>>{{Command5, Command16, Command17},
+                                                               {Command18, Command19, Command20},
+                                                               {Check3, Check6},
+                                                               {Command21},
+                                                               {Command22}})
+        FitText::fitRow(row);
 
     m_capture = new VisitorCapture(host, this, this);
     m_lookup = new IpLookup(host, this, this);
@@ -139,6 +137,18 @@ ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
     connect(List14, &QListWidget::itemDoubleClicked, this, &ToolsPanel::QuickIpQuery);
     connect(m_listsHold, &Holdable::heldChanged, this, &ToolsPanel::updateCommands);
     updateCommands();
+}
+
+void ToolsPanel::fitTabWidth(int tabWidthTwips)
+{
+    // A left tab set made wider than designed: the right-hand list and the
+    // frames at the right edge take the extra width.
+    const int extra = tabWidthTwips - MainLayout().SSTab1.width;
+    if (extra <= 0)
+        return;
+    for (QWidget *w : {static_cast<QWidget *>(List15), static_cast<QWidget *>(Frame3),
+                       static_cast<QWidget *>(Frame2)})
+        w->resize(w->width() + twipsToPixels(extra), w->height());
 }
 
 QWidget *ToolsPanel::dialogParent() const
@@ -276,30 +286,11 @@ void ToolsPanel::onImport()
 {
     if (!listsFree())
         return;
-    const QString path = Dialogs::openFileName(dialogParent(), QStringLiteral("文本文件(*.txt)"));
-    if (path.isEmpty()) {
-        Dialogs::message(dialogParent(), QStringLiteral("您未选择文本文件！"));
+    const std::optional<QStringList> entries = ImportLines(dialogParent(), [this] { return listsFree(); });
+    if (!entries)
         return;
-    }
-    const TextLinesRead read = ReadNonBlankLines(path, kMaxListEntries);
-    // The dialog let events run: the lists may have been taken meanwhile.
-    if (!listsFree())
-        return;
-    if (!read.ok) {
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
-                             + read.error,
-                         QMessageBox::Warning);
-        return;
-    }
     clearLists();
-    appendEntries(read.lines);
-    if (read.left > 0)
-        Dialogs::message(dialogParent(),
-                         QStringLiteral("文件中有%1条，列表最多容纳%2条，已导入前%2条。")
-                             .arg(read.lines.size() + read.left)
-                             .arg(kMaxListEntries),
-                         QMessageBox::Warning);
+    appendEntries(*entries);
 }
 
 void ToolsPanel::onAdd()

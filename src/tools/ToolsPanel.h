@@ -29,6 +29,9 @@ class ToolsPanel : public QObject
 public:
     ToolsPanel(QWidget *page, MainHost &host);
 
+    // The left tab set is this wide (twips), wider than designed when captions needed it.
+    void fitTabWidth(int tabWidthTwips);
+
     // --- Lists -------------------------------------------------------------
 
     int entryCount() const;

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
 #include <QVariant>
 
 namespace FitText {
@@ -57,6 +58,11 @@ int neededWidth(const QWidget *w)
         return textWidth(w, sample) + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 6;
     }
 
+    // A tool button that shows only its icon has its text as a tip.
+    if (const auto *tool = qobject_cast<const QToolButton *>(w)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return 0;
+    }
     const QString caption = captionOf(w);
     if (caption.trimmed().isEmpty())
         return 0;

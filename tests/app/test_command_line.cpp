@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +44,25 @@ TEST(CommandLine, ParsesCommandsAndOptions)
     EXPECT_EQ(CommandLine::parse({"vantrel", "--help", "x"}).action, CommandLine::Action::Help);
 }
 
+TEST(CommandLine, HelpKeepsTheSettingsFileWhereverItStands)
+{
+    const struct {
+        QStringList arguments;
+        QString config;
+    } cases[] = {
+        {{"vantrel", "--help"}, QString()},
+        {{"vantrel", "--config", "/a.ini", "--help"}, "/a.ini"},
+        {{"vantrel", "--help", "--config", "/b.ini"}, "/b.ini"},
+        {{"vantrel", "-h", "--config=/c.ini", "--bogus"}, "/c.ini"},
+        {{"vantrel", "--config=/a.ini", "--help", "--config"}, "/a.ini"},
+    };
+    for (const auto &c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, CommandLine::Action::Help) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.configFile, c.config) << c.arguments.join(' ').toStdString();
+    }
+}
+
 struct ProgramRun {
     int exitCode;
     QString out;
@@ -67,6 +87,15 @@ TEST(CommandLine, ProgramAnswersVersionHelpAndBadUsage)
     const ProgramRun help = runProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--config FILE"));
+
+    // A program in a writable folder of its own keeps its settings beside itself.
+    EXPECT_TRUE(help.out.contains("\nSettings file: " + TestSupport::binDir() + "/Config.ini (beside the program"))
+        << help.out.toStdString();
+    QTemporaryDir dir;
+    const QString config = dir.filePath("shop/Config.ini");
+    const ProgramRun named = runProgram({"--help", "--config", config});
+    EXPECT_TRUE(named.out.endsWith("\nSettings file: " + config + " (given by --config; made by the first save)\n"))
+        << named.out.toStdString();
 
     const ProgramRun bad = runProgram({"--nonsense"});
     EXPECT_EQ(bad.exitCode, 2);

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -368,6 +370,51 @@ TEST_F(FrmMainTest, AboutWindowGivesTheMainWindowBackEitherWay)
         EXPECT_TRUE(main.isEnabled()) << closer;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(main.findChild<FrmAbout *>(), nullptr) << closer;
+    }
+}
+
+TEST_F(FrmMainTest, AboutWindowNamesTheSettingsFileAndOpensItsFolder)
+{
+    QWidget owner;
+    owner.show();
+    const QString longFolder = m_dir.filePath(QString(90, QLatin1Char('x')));
+    const struct {
+        const char *name;
+        QString file;
+        bool write;
+        bool clickable;
+    } cases[] = {
+        {"Saved", m_dir.filePath(QStringLiteral("Config.ini")), true, true},
+        {"NotYetSaved", m_dir.filePath(QStringLiteral("Config.ini")), false, true},
+        {"FolderNotYetMade", m_dir.filePath(QStringLiteral("config/Vantrel/Config.ini")), false, false},
+        {"LongPath", longFolder + QStringLiteral("/Config.ini"), true, true},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(c.file);
+        AppPaths::setSettingsFile(c.file);
+        if (c.write)
+            writeSettings(QStringLiteral("[选项]\r\n"));
+        auto *about = new FrmAbout(&owner);
+        about->show();
+        const QLabel *line = about->findChild<QLabel *>(QStringLiteral("lblSettingsFile"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text().startsWith(QStringLiteral("设置文件："))) << c.name;
+        EXPECT_EQ(line->text().endsWith(QStringLiteral("Config.ini")), c.write) << c.name;
+        EXPECT_EQ(line->text().endsWith(QStringLiteral("Config.ini（首次保存时创建）")), !c.write) << c.name;
+        // Whole on the line or, when too long, whole in the tip.
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << c.name;
+        EXPECT_EQ(line->toolTip().section(QLatin1Char('\n'), 0, 0), c.file) << c.name;
+
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(const_cast<QLabel *>(line), &release);
+        const QList<QUrl> opened = Dialogs::takeOpenedUrls();
+        if (c.clickable)
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(c.file).absolutePath())}) << c.name;
+        else
+            EXPECT_TRUE(opened.isEmpty()) << c.name;
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

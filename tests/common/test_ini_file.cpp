@@ -180,7 +180,8 @@ TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace)
 
 TEST_F(IniFileTest, FailedWriteIntoAFolderNobodyCanWrite)
 {
-    EXPECT_FALSE(WriteIniValue("s", "k", "v", m_dir.filePath(QStringLiteral("no/such/folder/Config.ini"))));
+    // A missing folder is made on the way, unless nobody can make it.
+    EXPECT_FALSE(WriteIniValue("s", "k", "v", QStringLiteral("/proc/no/such/folder/Config.ini")));
     EXPECT_FALSE(WriteIniValue("s", "k", "v", QStringLiteral("/proc/Config.ini")));
 }
 

@@ -3,6 +3,7 @@
 #include "ranking/frmAddKey.h"
 #include "ranking/frmResult.h"
 #include "ranking/RankingPanel.h"
+#include "ranking/ResultCategories.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -578,6 +581,25 @@ TEST_F(RankingPanelTest, StatisticsCountTheRunsCategories)
         run(c.results);
         EXPECT_EQ(m_panel->BuildStatistics(), c.text);
     }
+}
+
+TEST_F(RankingPanelTest, StatisticsWindowShowsEveryLineWhole)
+{
+    // Thirds give the longest percentages; a failed check adds a seventh line.
+    const QString text = BuildStatisticsText(3, 1, 1, 1, 0, 1);
+    m_page.show();
+    m_panel->showStatistics(text);
+    frmResult *window = m_panel->resultWindow();
+    ASSERT_NE(window, nullptr);
+    WaitPumping(50);
+    const QFontMetrics metrics(window->Text1->font());
+    const int usable = window->Text1->viewport()->width() - 2 * int(window->Text1->document()->documentMargin());
+    for (const QString &line : text.split(QStringLiteral("\r\n")))
+        EXPECT_LE(metrics.horizontalAdvance(line), usable) << line.toStdString();
+    EXPECT_EQ(window->Text1->document()->lineCount(), 7);
+    EXPECT_FALSE(window->Text1->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(window->geometry().contains(window->MyCmd1->geometry().translated(window->pos())));
+    window->close();
 }
 
 TEST_F(RankingPanelTest, StatisticsWindowOpensOverTheDisabledPageAndGivesItBack)

@@ -304,6 +304,18 @@ TEST_F(FrmSetTest, ARegionTheListLacksShowsCurrent)
     EXPECT_EQ(d->Combo3[2]->currentText(), QStringLiteral("澳门"));
 }
 
+TEST_F(FrmSetTest, TheFirstSaveMakesTheSettingsFolder)
+{
+    // As in the user's configuration folder before anything was saved.
+    m_file = m_dir.filePath(QStringLiteral("config/Vantrel/Config.ini"));
+    AppPaths::setSettingsFile(m_file);
+    frmSet *d = open();
+    d->Check3->setChecked(true);
+    d->Command3->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("保存成功!")});
+    EXPECT_EQ(value("选项", "Price"), "1");
+}
+
 TEST_F(FrmSetTest, AFileThatCannotBeWrittenKeepsTheEdits)
 {
     // A folder where the file should be: no one, root included, writes it.

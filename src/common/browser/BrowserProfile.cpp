@@ -28,6 +28,7 @@ struct FolderClaim {
     bool made = false;
     BrowserProfile::Claim claim = BrowserProfile::Claim::Own;
     QString folder;
+    QString cacheFolder; // empty: the engine keeps its cache in memory
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QTemporaryDir> copy;
 };
@@ -40,6 +41,8 @@ FolderClaim &folderClaim()
 
 const QString kLockName = QStringLiteral("vantrel.lock");
 const QString kCacheName = QStringLiteral("Cache");
+// In each cache folder: the profile folder it belongs to.
+const QString kCacheOwnerName = QStringLiteral("vantrel-profile");
 
 // Everything but the cache (large, and rebuilt by itself) and the lock.
 bool copyProfile(const QString &from, const QString &to)
@@ -56,6 +59,36 @@ bool copyProfile(const QString &from, const QString &to)
         ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) && ok;
     }
     return ok;
+}
+
+// The cache of the profile we own, in the user's cache folder. Caches whose
+// profile folder is gone (a removed settings file, a test's temporary one)
+// go with it, so the cache folder never fills with strays.
+QString prepareCache(const QString &profileFolder)
+{
+    // Earlier versions kept the cache inside the profile.
+    QDir(QDir(profileFolder).filePath(kCacheName)).removeRecursively();
+
+    const QString cache = AppPaths::browserCacheDir(profileFolder);
+    if (cache.isEmpty() || !AppPaths::makeFolder(cache))
+        return QString();
+    const QString profile = QFileInfo(profileFolder).canonicalFilePath();
+    QFile owner(QDir(cache).filePath(kCacheOwnerName));
+    if (owner.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        owner.write(profile.toUtf8());
+    owner.close();
+
+    const QFileInfoList folders = QDir(AppPaths::cacheDir()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        QFile other(QDir(folder.absoluteFilePath()).filePath(kCacheOwnerName));
+        if (folder.absoluteFilePath() == QFileInfo(cache).absoluteFilePath() || !other.open(QIODevice::ReadOnly))
+            continue;
+        const QString owned = QString::fromUtf8(other.readAll());
+        other.close();
+        if (!owned.isEmpty() && !QFileInfo(owned).isDir())
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+    return cache;
 }
 
 ProfileState &state()
@@ -106,7 +139,7 @@ BrowserProfile::Claim BrowserProfile::claim()
         return c.claim;
     c.made = true;
     c.folder = AppPaths::browserProfileDir();
-    if (!QDir().mkpath(c.folder)) {
+    if (!AppPaths::makeFolder(c.folder)) {
         c.claim = Claim::Unusable;
         return c.claim;
     }
@@ -115,6 +148,7 @@ BrowserProfile::Claim BrowserProfile::claim()
     c.lock->setStaleLockTime(0);
     if (c.lock->tryLock(0)) {
         c.claim = Claim::Own;
+        c.cacheFolder = prepareCache(c.folder);
         return c.claim;
     }
     c.lock.reset();
@@ -128,6 +162,8 @@ BrowserProfile::Claim BrowserProfile::claim()
     // Half a copy is still a profile of its own; it just may not be signed in.
     copyProfile(c.folder, c.copy->path());
     c.folder = c.copy->path();
+    // The owner's cache is the owner's; the copy's goes with the copy.
+    c.cacheFolder = QDir(c.folder).filePath(kCacheName);
     c.claim = Claim::Copy;
     return c.claim;
 }
@@ -136,6 +172,12 @@ QString BrowserProfile::storageFolder()
 {
     claim();
     return folderClaim().folder;
+}
+
+QString BrowserProfile::cacheFolder()
+{
+    claim();
+    return folderClaim().cacheFolder;
 }
 
 QString BrowserProfile::claimNotice()
@@ -162,7 +204,11 @@ QWebEngineProfile *BrowserProfile::acquire()
         s.profile = folder.isEmpty() ? new QWebEngineProfile : new QWebEngineProfile(QStringLiteral("Vantrel"));
         if (!folder.isEmpty()) {
             s.profile->setPersistentStoragePath(folder);
-            s.profile->setCachePath(QDir(folder).filePath(kCacheName));
+            const QString cache = cacheFolder();
+            if (cache.isEmpty())
+                s.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+            else
+                s.profile->setCachePath(cache);
         }
         // The console's session cookie must outlive the process, so that a
         // later start, or a headless command, finds the profile signed in.

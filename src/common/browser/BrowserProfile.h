@@ -34,6 +34,10 @@ public:
     static Claim claim();
     // The folder the profile lives in (the copy's, for a Copy claim).
     static QString storageFolder();
+    // The folder of the engine's disk cache: in the user's cache folder for an
+    // Own claim, inside the copy for a Copy claim; empty when the cache is kept
+    // in memory (no folder could be made).
+    static QString cacheFolder();
     // The one line that tells the user the claim was not Own; empty for Own.
     static QString claimNotice();
 };

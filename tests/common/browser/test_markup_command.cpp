@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -25,7 +26,8 @@ struct MarkupRun {
 // Runs the program as a user would: no display, nothing prepared for the
 // engine; the program sets up the rest itself. (As root it must switch the
 // sandbox off on its own; other users keep what the test run was given.)
-MarkupRun runMarkup(const QString &address, const QString &timeScale = QString(), QString config = QString())
+MarkupRun runMarkup(const QString &address, const QString &timeScale = QString(), QString config = QString(),
+                    const QString &cacheHome = QString())
 {
     static QTemporaryDir dir;
     if (config.isEmpty())
@@ -38,6 +40,8 @@ MarkupRun runMarkup(const QString &address, const QString &timeScale = QString()
         env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     if (!timeScale.isEmpty())
         env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
+    if (!cacheHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -96,6 +100,35 @@ TEST(MarkupCommand, ASecondProcessWorksOnACopyOfTheProfile)
     const MarkupRun own = runMarkup(url(QStringLiteral("/test/cookies")), QString(), config);
     ASSERT_EQ(own.status, 0);
     EXPECT_FALSE(own.err.contains(QStringLiteral("副本"))) << own.err.toStdString();
+}
+
+TEST(MarkupCommand, TheEngineCacheLivesInTheUserCacheFolder)
+{
+    QTemporaryDir settings;
+    QTemporaryDir cacheHome;
+    const QString config = settings.filePath(QStringLiteral("Config.ini"));
+    const QDir cache(cacheHome.filePath(QStringLiteral("Vantrel")));
+    // Left by an earlier version inside the profile, by a settings folder since
+    // removed, and by someone else.
+    TestSupport::writeFile(settings.filePath(QStringLiteral("Config.browser/Cache/Cache_Data/data_0")), "old");
+    const QString orphan = cache.filePath(QStringLiteral("Config.browser-0123456789ab"));
+    TestSupport::writeFile(orphan + QStringLiteral("/vantrel-profile"), "/nowhere/Config.browser");
+    TestSupport::writeFile(orphan + QStringLiteral("/Cache_Data/data_0"), "old");
+    TestSupport::writeFile(cache.filePath(QStringLiteral("notes/readme")), "kept");
+
+    const MarkupRun run = runMarkup(url(QStringLiteral("/test/echo?wd=cache")), QString(), config, cacheHome.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(settings.filePath(QStringLiteral("Config.browser/Cache"))));
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(cache.filePath(QStringLiteral("notes/readme"))));
+    const QStringList caches = cache.entryList({QStringLiteral("Config.browser-*")}, QDir::Dirs);
+    ASSERT_EQ(caches.size(), 1) << caches.join(' ').toStdString();
+    const QDir ours(cache.filePath(caches.front()));
+    EXPECT_EQ(TestSupport::readFile(ours.filePath(QStringLiteral("vantrel-profile"))),
+              QFileInfo(settings.filePath(QStringLiteral("Config.browser"))).canonicalFilePath().toUtf8());
+    // The engine wrote its cache there.
+    EXPECT_GT(ours.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1) << ours.path().toStdString();
 }
 
 struct FailureCase {

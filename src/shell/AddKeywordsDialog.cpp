@@ -1,4 +1,4 @@
-#include "frmAddKey.h"
+#include "AddKeywordsDialog.h"
 
 #include "common/TimeScale.h"
 #include "widgets/Twips.h"
@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-frmAddKey::frmAddKey(QWidget *mainWindow)
+AddKeywordsDialog::AddKeywordsDialog(QWidget *mainWindow, const QString &name)
     : QDialog(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("frmAddKey"));
+    setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral(" 添加关键词"));
@@ -42,7 +42,7 @@ frmAddKey::frmAddKey(QWidget *mainWindow)
     Command1->setGeometry(twipsRect(1530, 5430, 915, 375));
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] {
-        QPointer<frmAddKey> self(this);
+        QPointer<AddKeywordsDialog> self(this);
         const bool accepted = !m_acceptor || m_acceptor(Text1->toPlainText(), Check1->isChecked());
         if (self && accepted)
             close();
@@ -61,7 +61,7 @@ frmAddKey::frmAddKey(QWidget *mainWindow)
     });
 }
 
-void frmAddKey::showEvent(QShowEvent *event)
+void AddKeywordsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_mainWindow) {
