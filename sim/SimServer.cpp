@@ -559,12 +559,13 @@ private:
         });
         m_accounts.addRoutes(
             *this, [this](const httplib::Request &req, httplib::Response &res) { return requireOwnPage(req, res); },
-            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); });
+            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); },
+            [] { dropConnection(); });
         Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
             // The page's own form sends the keyword form-encoded.
             const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
             const auto account = requireSession(req, res);
-            if (account && answerPriceTool())
+            if (account && answerPriceTool(res))
                 sendHtml(res, ConsolePages::wordSearch(*account, keyword));
         });
         Get(R"(/fc-mc/spread/AdPreview\.do)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -599,12 +600,17 @@ private:
     }
 
     // Holds the price tool's answer as its switch says; false when there is
-    // to be none (the connection is then dropped).
-    bool answerPriceTool() const
+    // to be none (an error page sent, or the connection dropped).
+    bool answerPriceTool(httplib::Response &res) const
     {
         switch (m_priceTool.mode()) {
         case PriceToolSwitch::Mode::Normal:
             return true;
+        case PriceToolSwitch::Mode::Status:
+            sendHtml(res, TestPages::statusPage(500), 500);
+            return false;
+        case PriceToolSwitch::Mode::Drop:
+            break;
         case PriceToolSwitch::Mode::Slow:
             if (holdConnection(m_priceTool.slowMs()))
                 return true;
