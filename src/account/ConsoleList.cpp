@@ -86,10 +86,14 @@ ConsoleListSpec KeywordListSpec(const QString &site, const QString &unitId, cons
 
 QString DeclaredTotalText(const QString &body, const QList<MarkerPair> &markers)
 {
+    // One piece: a page that shows its count twice (above and below the
+    // table, say) declares it once, not as the two joined.
     for (const MarkerPair &pair : markers) {
-        const QString text = TrimSpaces(ExtractBetween(body, pair.start, pair.end, QString()));
-        if (!text.isEmpty())
-            return text;
+        for (const QString &piece : PiecesBetween(body, pair.start, pair.end)) {
+            const QString text = TrimSpaces(piece);
+            if (!text.isEmpty())
+                return text;
+        }
     }
     return QString();
 }

@@ -164,6 +164,9 @@ TEST(ConsoleListTest, DeclaredTotalIsTheFirstShownFormAndACountOrNothing)
     // A blank first form lets the second speak; neither shown: nothing yet.
     EXPECT_EQ(DeclaredTotalText(shortForm.arg(QStringLiteral("  ")) + longForm.arg(3), forms), QStringLiteral("3"));
     EXPECT_EQ(DeclaredTotalText(QStringLiteral("<DIV>正在读取数据，请稍候</DIV>"), forms), QString());
+    // Found by fuzzing: a count shown twice was read as the two joined ("33").
+    EXPECT_EQ(DeclaredTotalText(shortForm.arg(3) + QStringLiteral("<TABLE></TABLE>") + shortForm.arg(3), forms),
+              QStringLiteral("3"));
 
     const struct {
         const char *text;
