@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream
   xvfb xauth fonts-wqy-microhei
+  clang libclang-rt-14-dev curl
 )
 
 missing=()

@@ -185,7 +185,7 @@ AccountConsole::Control AccountConsole::control(const QString &key, const QStrin
         static const QPair<const char *, Fault> kFaults[] = {
             {"none", Fault::None},       {"short-once", Fault::ShortOnce}, {"short", Fault::Short},
             {"stuck", Fault::Stuck},     {"nolink", Fault::NoLink},        {"deadlink", Fault::DeadLink},
-            {"expire", Fault::Expire}};
+            {"expire", Fault::Expire},   {"status", Fault::Status},        {"drop", Fault::Drop}};
         for (const auto &f : kFaults) {
             if (value == QLatin1String(f.first)) {
                 m_switches.fault = f.second;
@@ -294,7 +294,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
 }
 
 void AccountConsole::addRoutes(httplib::Server &server, PageAccount pageAccount, SessionAccount sessionAccount,
-                               std::function<void()> expireSessions)
+                               std::function<void()> expireSessions, std::function<void()> dropConnection)
 {
     struct Route {
         Kind kind;
@@ -311,10 +311,19 @@ void AccountConsole::addRoutes(httplib::Server &server, PageAccount pageAccount,
     for (const Route &route : kRoutes) {
         const Kind kind = route.kind;
         const QString dataPath = QString::fromLatin1(route.dataPath);
-        server.Get(route.page, [this, kind, dataPath, pageAccount](const httplib::Request &req, httplib::Response &res) {
+        server.Get(route.page, [this, kind, dataPath, pageAccount, dropConnection](const httplib::Request &req,
+                                                                                    httplib::Response &res) {
             const auto account = pageAccount(req, res);
             if (!account)
                 return;
+            switch (switches().fault) {
+            case Fault::Status:
+                return send(res, QStringLiteral("<p>status 500</p>"), 500);
+            case Fault::Drop:
+                return dropConnection();
+            default:
+                break;
+            }
             const Params params = queryOf(req);
             QString data = dataPath + QStringLiteral("?userid=") + SimHtml::encodeComponent(account->userId);
             if (kind != Kind::Plans)

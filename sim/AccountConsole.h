@@ -43,18 +43,21 @@ struct Response;
 //   listfault=nolink              "下一页" is marked (class nextPage) but no link says it
 //   listfault=deadlink            the "下一页" link does nothing
 //   listfault=expire              asking for a second page ends every session first
+//   listfault=status              list pages answer status 500 with a short page
+//   listfault=drop                list pages close the connection without an answer
 class AccountConsole
 {
 public:
-    enum class Fault { None, ShortOnce, Short, Stuck, NoLink, DeadLink, Expire };
+    enum class Fault { None, ShortOnce, Short, Stuck, NoLink, DeadLink, Expire, Status, Drop };
 
     // The account of a request whose page names it (or nothing, the answer
     // already sent); the account of a request's session (nothing sent).
     using PageAccount = std::function<std::optional<SimAccount>(const httplib::Request &, httplib::Response &)>;
     using SessionAccount = std::function<std::optional<SimAccount>(const httplib::Request &)>;
 
+    // `dropConnection` ends the connection of the request being answered.
     void addRoutes(httplib::Server &server, PageAccount pageAccount, SessionAccount sessionAccount,
-                   std::function<void()> expireSessions);
+                   std::function<void()> expireSessions, std::function<void()> dropConnection);
 
     enum class Control { NotMine, Done, Refused };
     // One key of /sim/control; `error` says why a value is refused.

@@ -10,6 +10,10 @@ std::optional<PriceToolSwitch::Mode> PriceToolSwitch::parse(const QString &text)
         return Mode::Slow;
     if (text == QLatin1String("hang"))
         return Mode::Hang;
+    if (text == QLatin1String("status"))
+        return Mode::Status;
+    if (text == QLatin1String("drop"))
+        return Mode::Drop;
     return std::nullopt;
 }
 

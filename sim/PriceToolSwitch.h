@@ -6,15 +6,15 @@
 #include <optional>
 
 // How the console's price tool page (/material/wordSearchAction.do) answers:
-// at once, after a while, or never. Read by the server's worker threads, set
+// at once, after a while, never, with status 500, or by dropping the connection. Read by the server's worker threads, set
 // by /sim/control and by tests in process.
 class PriceToolSwitch
 {
 public:
-    enum class Mode { Normal, Slow, Hang };
+    enum class Mode { Normal, Slow, Hang, Status, Drop };
     static constexpr int DefaultSlowMs = 2000;
 
-    // "normal", "slow" or "hang"; no value for anything else.
+    // "normal", "slow", "hang", "status" or "drop"; no value for anything else.
     static std::optional<Mode> parse(const QString &text);
 
     void set(Mode mode, int slowMs = DefaultSlowMs);

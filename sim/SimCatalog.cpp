@@ -273,3 +273,23 @@ quint64 SimCatalog::keywordHash(const QString &keyword)
     }
     return h;
 }
+
+QString SimCatalog::resultLine(const SimAdBlocks &ads, const QString &displayAddress)
+{
+    auto position = [&displayAddress](const QList<SimAd> &block) {
+        for (int i = 0; i < block.size(); ++i) {
+            if (block[i].display.contains(displayAddress, Qt::CaseInsensitive))
+                return i + 1;
+        }
+        return 0;
+    };
+    const QString a = QString::number(ads.promoted.size()), b = QString::number(ads.link.size()),
+                  c = QString::number(ads.right.size());
+    if (const int p = position(ads.promoted))
+        return QStringLiteral("推广:第%1名,共%2条 链接%3条 右侧%4条").arg(p).arg(a, b, c);
+    if (const int p = position(ads.link))
+        return QStringLiteral("链接:第%1名,共%2条 推广%3条 右侧%4条").arg(p).arg(b, a, c);
+    if (const int p = position(ads.right))
+        return QStringLiteral("右侧:第%1名,共%2条 推广%3条 链接%4条").arg(p).arg(c, a, b);
+    return QStringLiteral("无 推广%1条 链接%2条 右侧%3条").arg(a, b, c);
+}

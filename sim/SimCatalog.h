@@ -52,6 +52,10 @@ public:
     // when next(3) is 0. The same keyword and area always give the same ads.
     static SimAdBlocks previewAds(const QString &keyword, int area);
 
+    // The result line the ranking parser must give for `displayAddress` on a
+    // page of these ads.
+    static QString resultLine(const SimAdBlocks &ads, const QString &displayAddress);
+
     // A stable 64-bit hash of the keyword's UTF-8 text (FNV-1a).
     static quint64 keywordHash(const QString &keyword);
 };

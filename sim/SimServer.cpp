@@ -279,7 +279,7 @@ bool isCookieValue(const QString &value)
 class SimServerCore : public httplib::Server
 {
 public:
-    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter };
+    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter, Random };
 
     SimServerCore()
     {
@@ -426,6 +426,28 @@ private:
             sendHtml(res, SearchPage::landingPage(param(parseQuery(req.target, false), "to").value_or(QString())));
         });
         Get(R"(/sim/control)", [this](const httplib::Request &req, httplib::Response &res) { control(req, res); });
+        // How the search switches answer one keyword's page now: a long run
+        // can tell the keywords whose pages misbehaved.
+        Get(R"(/sim/fault)", [this](const httplib::Request &req, httplib::Response &res) {
+            const QString keyword = param(parseQuery(req.target, false), "wd").value_or(QString());
+            SearchMode mode;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                const auto own = m_keywordSearch.find(keyword);
+                const SearchSwitch &s = own != m_keywordSearch.end() ? own->second : m_search;
+                mode = s.mode == SearchMode::Random ? randomMode(keyword, s.seed, s.oneIn) : s.mode;
+            }
+            static const char *const kNames[] = {"normal", "slow", "hang", "status", "drop", "nocounter", "random"};
+            sendText(res, QLatin1String(kNames[int(mode)]));
+        });
+        // The line the program must write for a keyword of the public search
+        // and a display address, from the ads its page shows.
+        Get(R"(/sim/expect)", [](const httplib::Request &req, httplib::Response &res) {
+            const Params params = parseQuery(req.target, false);
+            const QString keyword = param(params, "wd").value_or(QString());
+            const QString address = param(params, "address").value_or(QString());
+            sendText(res, SimCatalog::resultLine(SimCatalog::adsFor(keyword), address));
+        });
         addLoginRoutes();
         addConsoleRoutes();
         addToolSiteRoutes();
@@ -539,12 +561,13 @@ private:
         });
         m_accounts.addRoutes(
             *this, [this](const httplib::Request &req, httplib::Response &res) { return requireOwnPage(req, res); },
-            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); });
+            [this](const httplib::Request &req) { return sessionAccount(req); }, [this] { m_login.expireSessions(); },
+            [] { dropConnection(); });
         Get(R"(/material/wordSearchAction\.do)", [this](const httplib::Request &req, httplib::Response &res) {
             // The page's own form sends the keyword form-encoded.
             const QString keyword = param(parseQuery(req.target, true), "WordInput").value_or(QString());
             const auto account = requireSession(req, res);
-            if (account && answerPriceTool())
+            if (account && answerPriceTool(res))
                 sendHtml(res, ConsolePages::wordSearch(*account, keyword));
         });
         Get(R"(/fc-mc/spread/AdPreview\.do)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -579,12 +602,17 @@ private:
     }
 
     // Holds the price tool's answer as its switch says; false when there is
-    // to be none (the connection is then dropped).
-    bool answerPriceTool() const
+    // to be none (an error page sent, or the connection dropped).
+    bool answerPriceTool(httplib::Response &res) const
     {
         switch (m_priceTool.mode()) {
         case PriceToolSwitch::Mode::Normal:
             return true;
+        case PriceToolSwitch::Mode::Status:
+            sendHtml(res, TestPages::statusPage(500), 500);
+            return false;
+        case PriceToolSwitch::Mode::Drop:
+            break;
         case PriceToolSwitch::Mode::Slow:
             if (holdConnection(m_priceTool.slowMs()))
                 return true;
@@ -655,7 +683,8 @@ private:
                 return sink.write(" ", 1);
             });
         });
-        Get("/test/hang", [this](const httplib::Request &, httplib::Response &res) {
+        // Hang and drop take any path after them, so a site setting can point at them.
+        Get(R"(/test/hang(/.*)?)", [this](const httplib::Request &, httplib::Response &res) {
             sendInTwoParts(res, TestPages::slowFirstPart(), QString(), -1);
         });
         Get("/test/redirect", [](const httplib::Request &req, httplib::Response &res) {
@@ -688,7 +717,7 @@ private:
             if (bodyAllowed(status))
                 sendHtml(res, TestPages::statusPage(status), status);
         });
-        Get("/test/drop", [](const httplib::Request &, httplib::Response &) { dropConnection(); });
+        Get(R"(/test/drop(/.*)?)", [](const httplib::Request &, httplib::Response &) { dropConnection(); });
         Get("/test/setcookie", [](const httplib::Request &req, httplib::Response &res) {
             const Params params = parseQuery(req.target, false);
             const QString name = param(params, "name").value_or(QString());
@@ -750,6 +779,8 @@ private:
     {
         SearchMode mode;
         int ms, code;
+        quint64 seed;
+        int oneIn;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             const auto own = m_keywordSearch.find(keyword);
@@ -757,7 +788,11 @@ private:
             mode = s.mode;
             ms = s.ms;
             code = s.code;
+            seed = s.seed;
+            oneIn = s.oneIn;
         }
+        if (mode == SearchMode::Random)
+            mode = randomMode(keyword, seed, oneIn);
         switch (mode) {
         case SearchMode::Normal:
             sendHtml(res, page.html(true));
@@ -779,7 +814,29 @@ private:
         case SearchMode::Drop:
             dropConnection();
             break;
+        case SearchMode::Random:
+            break;
         }
+    }
+
+    // search=random: one keyword's page in `oneIn` misbehaves in one of the
+    // five ways, the same way on every load, chosen from the keyword and the
+    // seed alone so that a run can be repeated.
+    static SearchMode randomMode(const QString &keyword, quint64 seed, int oneIn)
+    {
+        quint64 h = 1469598103934665603ull ^ seed;
+        for (const QChar c : keyword)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        // splitmix64's finish spreads the hash over all bits.
+        h += 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        if (h % quint64(oneIn) != 0)
+            return SearchMode::Normal;
+        static const SearchMode kFaults[] = {SearchMode::Slow, SearchMode::Hang, SearchMode::Status, SearchMode::Drop,
+                                             SearchMode::NoCounter};
+        return kFaults[(h >> 32) % 5];
     }
 
     void control(const httplib::Request &req, httplib::Response &res)
@@ -801,18 +858,29 @@ public:
         std::optional<int> day;
         std::optional<PriceToolSwitch::Mode> price;
         bool expire = false;
-        int ms = 2000, code = 500;
+        int ms = 2000, code = 500, oneIn = 10;
+        quint64 seed = 1;
         for (const auto &p : params) {
             if (p.first == QLatin1String("search")) {
                 static const QPair<const char *, SearchMode> kModes[] = {
                     {"normal", SearchMode::Normal}, {"slow", SearchMode::Slow},     {"hang", SearchMode::Hang},
-                    {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter}};
+                    {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter},
+                    {"random", SearchMode::Random}};
                 for (const auto &m : kModes) {
                     if (p.second == QLatin1String(m.first))
                         mode = m.second;
                 }
                 if (!mode)
                     return QStringLiteral("unknown search mode: ") + p.second;
+            } else if (p.first == QLatin1String("seed") || p.first == QLatin1String("rate")) {
+                bool ok = false;
+                const quint64 value = p.second.toULongLong(&ok);
+                if (!ok || (p.first == QLatin1String("rate") && (value < 1 || value > 1000000)))
+                    return QStringLiteral("not a usable number: ") + p.first;
+                if (p.first == QLatin1String("seed"))
+                    seed = value;
+                else
+                    oneIn = int(value);
             } else if (p.first == QLatin1String("ms") || p.first == QLatin1String("code")) {
                 bool ok = false;
                 const int value = p.second.toInt(&ok);
@@ -865,9 +933,9 @@ public:
                 if (*mode == SearchMode::Normal)
                     m_keywordSearch.erase(*keyword);
                 else
-                    m_keywordSearch[*keyword] = SearchSwitch{*mode, ms, code};
+                    m_keywordSearch[*keyword] = SearchSwitch{*mode, ms, code, seed, oneIn};
             } else if (mode) {
-                m_search = SearchSwitch{*mode, ms, code};
+                m_search = SearchSwitch{*mode, ms, code, seed, oneIn};
                 m_keywordSearch.clear();
             }
             if (latest)
@@ -894,6 +962,8 @@ private:
         SearchMode mode = SearchMode::Normal;
         int ms = 2000;
         int code = 500;
+        quint64 seed = 1; // search=random: which pages misbehave, and how
+        int oneIn = 10;
     };
     SearchSwitch m_search;
     std::map<QString, SearchSwitch> m_keywordSearch;

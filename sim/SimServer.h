@@ -64,11 +64,11 @@ class SimServerCore;
 //                        slowly, one never
 //   /publisher/tool/ip.asp?iptext=A   the publisher tool page's quick query answer
 //   /test/slow?ms=N      first part at once (chunked), "<p id=last>" part N ms later
-//   /test/hang           the same first part, then nothing until stop() (at most 10 minutes)
+//   /test/hang[/...]     the same first part, then nothing until stop() (at most 10 minutes)
 //   /test/trickle[/...]  plain text, one blank every 200 ms, never ending (until stop())
 //   /test/redirect?to=P  302 to P (a path: "/" but not "//"), else 400
 //   /test/status?code=N  status N (clamped to 200..599) with "<p>status N</p>"
-//   /test/drop           closes the connection without an answer
+//   /test/drop[/...]     closes the connection without an answer
 //   /test/setcookie?name=N&value=V   Set-Cookie "N=V; Path=/" (400 for unsafe text)
 //   /test/cookies        <pre id="cookies"> with the Cookie header
 //   /test/form, /test/echo, /test/dialogs, /test/popup   login-like form, query echo, dialogs, pop-ups
@@ -78,6 +78,10 @@ class SimServerCore;
 //                        fetch, and the number of fetches so far
 //   /test/big?rows=N     a console-like table of N rows (8000 rows: about 1.9 MB)
 //   /sim/control?...     switches, answers "ok" (400 and a reason for a bad request)
+//   /sim/fault?wd=KEYWORD  how the search switches answer that keyword's page now:
+//                        normal, slow, hang, status, drop or nocounter
+//   /sim/expect?wd=KEYWORD&address=A   the result line the program must write for
+//                        that keyword's public results page and display address A
 //
 // Control keys of /sim/control (several may be given at once):
 //   search=normal        /s answers normally again
@@ -88,6 +92,10 @@ class SimServerCore;
 //   search=status&code=N /s answers status N (200..599, default 500) with a short page
 //   search=drop          /s closes the connection without an answer
 //   search=nocounter     /s answers the full page without the click-counter image
+//   search=random&seed=S&rate=N   the page of one keyword in N (default 10)
+//                        misbehaves in one of the five ways above (slow for ms),
+//                        the same way on every load; which keywords and how
+//                        follow from the keyword and S (default 1) alone
 //   keyword=KW           with search=...: the switch holds for that keyword's results
 //                        and previews only (search=normal&keyword=KW lifts it); a
 //                        search switch without keyword= lifts every keyword's own
@@ -104,6 +112,8 @@ class SimServerCore;
 //   price=normal         the price tool page answers at once again
 //   price=slow&ms=N      the price tool page answers N ms late (default 2000)
 //   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
+//   price=status         the price tool page answers status 500 with a short page
+//   price=drop           the price tool page closes the connection without an answer
 //   accountdata, pagesize, total, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer

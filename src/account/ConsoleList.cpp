@@ -2,6 +2,8 @@
 
 #include "common/TextHelpers.h"
 
+#include <limits>
+
 namespace {
 
 const QString kReadingData = QStringLiteral("正在读取数据，请稍候");
@@ -80,6 +82,29 @@ ConsoleListSpec KeywordListSpec(const QString &site, const QString &unitId, cons
     spec.idle.lacks = {kReadingData};
     spec.counted = ConsoleListSpec::Counted::First;
     return spec;
+}
+
+QString DeclaredTotalText(const QString &body, const QList<MarkerPair> &markers)
+{
+    // One piece: a page that shows its count twice (above and below the
+    // table, say) declares it once, not as the two joined.
+    for (const MarkerPair &pair : markers) {
+        for (const QString &piece : PiecesBetween(body, pair.start, pair.end)) {
+            const QString text = TrimSpaces(piece);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return QString();
+}
+
+std::optional<int> DeclaredCount(const QString &text)
+{
+    bool number = false;
+    const int count = text.toInt(&number);
+    if (!number || count < 0 || count > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return count;
 }
 
 QStringList PiecesBetween(const QString &text, const QString &start, const QString &end)

@@ -61,6 +61,14 @@ ConsoleListSpec KeywordListSpec(const QString &site, const QString &unitId, cons
 // list entry per piece: an empty piece stays an entry, no piece gives no entry.
 QStringList PiecesBetween(const QString &text, const QString &start, const QString &end);
 
+// The total a list page declares: the first piece between a marker pair
+// (pairs in order) that holds more than spaces, spaces trimmed; empty while
+// the page shows none.
+QString DeclaredTotalText(const QString &body, const QList<MarkerPair> &markers);
+
+// That text as a count: a whole number from 0 to 32767, nothing otherwise.
+std::optional<int> DeclaredCount(const QString &text);
+
 // The entries of one page's section.
 void ExtractPlans(const QString &section, const QString &userId, ConsoleListRows &rows);
 void ExtractUnits(const QString &section, const QString &planId, const QString &userId, ConsoleListRows &rows);

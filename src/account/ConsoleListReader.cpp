@@ -8,8 +8,6 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include <limits>
-
 namespace {
 
 const QString kNextPageMarker = QStringLiteral("<A class=nextPage");
@@ -145,6 +143,10 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
         return fail(leftPage);
     if (!ready)
         return fail(QStringLiteral("页面在%1秒内没有读取完成").arg(seconds(waitMs)));
+    // A load that ended without the page (connection refused or dropped)
+    // will never show the list: no use waiting for its total.
+    if (pane->lastLoadFailed())
+        return fail(QStringLiteral("页面未能打开（连接失败）"));
 
     // 4: the declared total.
     QString declared;
@@ -156,12 +158,8 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
                 return true;
             if (!look())
                 return false;
-            for (const MarkerPair &pair : spec.totalMarkers) {
-                declared = TrimSpaces(ExtractBetween(body, pair.start, pair.end, QString()));
-                if (!declared.isEmpty())
-                    return true;
-            }
-            return false;
+            declared = DeclaredTotalText(body, spec.totalMarkers);
+            return !declared.isEmpty();
         },
         waitMs);
     if (!self || !pane || EventLoopsStopped())
@@ -170,10 +168,10 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
         return fail(leftPage);
     if (!shown)
         return fail(QStringLiteral("页面在%1秒内没有显示总数").arg(seconds(waitMs)));
-    bool number = false;
-    const int total = declared.toInt(&number);
-    if (!number || total < 0 || total > std::numeric_limits<qint16>::max())
+    const std::optional<int> count = DeclaredCount(declared);
+    if (!count)
         return fail(QStringLiteral("页面所示总数“%1”不是有效的数目").arg(declared));
+    const int total = *count;
     result.declared = total;
 
     // 5, 6: page after page.

@@ -31,15 +31,42 @@ QByteArray trimmedBlanks(const QByteArray &bytes)
     return bytes.mid(begin, end - begin);
 }
 
+// Names are looked up trimmed as the file's lines are read: of spaces and
+// tabs only, so a name with another white space at its end is found again.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('\t')))
+        ++begin;
+    while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The "]" that closes the section name of the header at [begin, end), or -1.
+// A GB18030 character's second byte may be "]" (閉 is E9 5D), so the name is
+// walked a character at a time.
+qsizetype closingBracket(const QByteArray &raw, qsizetype begin, qsizetype end)
+{
+    for (qsizetype i = begin + 1; i < end; i += Gb18030::charLength(raw, i)) {
+        if (raw[i] == ']')
+            return i;
+    }
+    return -1;
+}
+
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Letter case is compared a code unit at a time, so equal names are equally long.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 IniFile::IniFile(const QByteArray &contents)
 {
+    m_lines.reserve(contents.count('\n') + 1);
     qsizetype start = 0;
     while (start < contents.size()) {
         qsizetype end = contents.indexOf('\n', start);
@@ -72,30 +99,62 @@ std::optional<IniFile> IniFile::loadForUpdate(const QString &path)
     return IniFile(file.readAll());
 }
 
+namespace {
+
+// The bytes [begin, end) of `raw` without blanks at either end.
+void trimBlanks(const QByteArray &raw, qsizetype &begin, qsizetype &end)
+{
+    while (begin < end && isBlank(raw[begin]))
+        ++begin;
+    while (end > begin && isBlank(raw[end - 1]))
+        --end;
+}
+
+QString decodeName(const QByteArray &raw, qsizetype begin, qsizetype end)
+{
+    const char *data = raw.constData() + begin;
+    const qsizetype size = end - begin;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80)
+            return Gb18030::decode(QByteArray(data, size));
+    }
+    return QString::fromLatin1(data, size);
+}
+
+} // namespace
+
 IniFile::Line IniFile::parseLine(const QByteArray &raw)
 {
+    // Read in place: a settings file of a million lines is still read at once.
     Line line;
     line.raw = raw;
-    const QByteArray text = trimmedBlanks(raw);
-    if (text.startsWith('[')) {
-        const qsizetype close = text.indexOf(']');
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    trimBlanks(raw, begin, end);
+    if (begin == end || raw[begin] == ';')
+        return line;
+    if (raw[begin] == '[') {
+        const qsizetype close = closingBracket(raw, begin, end);
+        qsizetype nameBegin = begin + 1;
+        qsizetype nameEnd = close < 0 ? end : close;
+        trimBlanks(raw, nameBegin, nameEnd);
         line.isSection = true;
-        line.section = Gb18030::decode(trimmedBlanks(text.mid(1, close < 0 ? -1 : close - 1)));
+        line.section = decodeName(raw, nameBegin, nameEnd);
         return line;
     }
-    if (text.startsWith(';'))
+    const qsizetype eq = raw.indexOf('=', begin);
+    if (eq < 0 || eq >= end || eq == begin)
         return line;
-    const qsizetype eq = text.indexOf('=');
-    if (eq <= 0)
-        return line;
+    qsizetype nameEnd = eq;
+    trimBlanks(raw, begin, nameEnd);
     line.isKey = true;
-    line.key = Gb18030::decode(trimmedBlanks(text.left(eq)));
+    line.key = decodeName(raw, begin, nameEnd);
     return line;
 }
 
 int IniFile::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
+    const QString wanted = trimmedBlanks(section);
     for (int i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].isSection && sameName(m_lines[i].section, wanted))
             return i;
@@ -105,7 +164,7 @@ int IniFile::findSection(const QString &section) const
 
 int IniFile::findKey(int header, const QString &key) const
 {
-    const QString wanted = key.trimmed();
+    const QString wanted = trimmedBlanks(key);
     for (int i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
         if (m_lines[i].isKey && sameName(m_lines[i].key, wanted))
             return i;
@@ -142,7 +201,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (header < 0) {
         if (!m_lines.isEmpty() && !trimmedBlanks(m_lines.back().raw).isEmpty())
             m_lines.append(parseLine(QByteArray()));
-        m_lines.append(parseLine('[' + Gb18030::encode(section.trimmed()) + ']'));
+        m_lines.append(parseLine('[' + Gb18030::encode(trimmedBlanks(section)) + ']'));
         header = int(m_lines.size()) - 1;
     }
 
@@ -160,12 +219,16 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         if (!trimmedBlanks(m_lines[i].raw).isEmpty())
             insertAt = i + 1;
     }
-    m_lines.insert(insertAt, parseLine(Gb18030::encode(key.trimmed()) + '=' + Gb18030::encode(flat)));
+    m_lines.insert(insertAt, parseLine(Gb18030::encode(trimmedBlanks(key)) + '=' + Gb18030::encode(flat)));
 }
 
 QByteArray IniFile::contents() const
 {
+    qsizetype size = 0;
+    for (const Line &line : m_lines)
+        size += line.raw.size() + 2;
     QByteArray out;
+    out.reserve(size);
     for (const Line &line : m_lines) {
         out += line.raw;
         out += "\r\n";

@@ -20,6 +20,9 @@ public:
     void put(char16_t c) { put(QChar(c)); }
     void put(QStringView text)
     {
+        // A value-less attribute is a null view: memcpy must not see its pointer.
+        if (text.isEmpty())
+            return;
         reserve(text.size());
         memcpy(m_data + m_size, text.data(), size_t(text.size()) * sizeof(QChar));
         m_size += text.size();
@@ -40,6 +43,10 @@ public:
             m_data[m_size++] = (u >= from && u <= from + 25) ? QChar(upper ? u - 32 : u + 32) : ch;
         }
     }
+
+    qsizetype size() const { return m_size; }
+    QChar last() const { return m_size > 0 ? m_data[m_size - 1] : QChar(); }
+    void chop(qsizetype n) { m_size -= qMin(n, m_size); }
 
     QString take()
     {
@@ -72,6 +79,12 @@ bool isSpace(QChar c)
     return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
 }
 
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
 bool isTagNameChar(QChar c)
 {
     return !isSpace(c) && c != QLatin1Char('>') && c != QLatin1Char('/');
@@ -102,6 +115,24 @@ bool isWord(QStringView name, const Word &word)
     return true;
 }
 
+// Whether two names are equal with ASCII letters compared without case (and
+// nothing else: the tokenizer folds no other letter).
+bool sameAsciiName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 template <size_t N>
 bool isOneOf(QStringView name, const Word (&words)[N])
 {
@@ -122,11 +153,14 @@ bool isVoidElement(QStringView name)
     return isOneOf(name, kVoid);
 }
 
-// Elements whose text the engine writes without escaping; a "<" inside is not a tag.
+// Elements whose text holds no tags: the engine writes the raw-text ones
+// without escaping, so a "<" inside is not a tag; title and textarea are read
+// the same way by the parser. Plaintext never ends.
 bool isRawTextElement(QStringView name)
 {
-    static const Word kRaw[] = {WORD("script"), WORD("style"), WORD("xmp"), WORD("iframe"),
-                                WORD("noembed"), WORD("noframes"), WORD("plaintext"), WORD("noscript")};
+    static const Word kRaw[] = {WORD("script"),  WORD("style"),    WORD("xmp"),       WORD("iframe"),
+                                WORD("noembed"), WORD("noframes"), WORD("noscript"), WORD("title"),
+                                WORD("textarea")};
     return isOneOf(name, kRaw);
 }
 
@@ -185,9 +219,11 @@ bool isBareValue(QStringView value)
 
 // Whether a raw attribute value, decoded and escaped again with only "&" and
 // the quote, comes out as it went in: true unless it holds an entity other
-// than &amp; and &quot;.
+// than &amp; and &quot;, or a bare quote (from a value in single quotes).
 bool escapesBackToItself(QStringView raw)
 {
+    if (raw.contains(QLatin1Char('"')))
+        return false;
     for (qsizetype at = raw.indexOf(QLatin1Char('&')); at >= 0; at = raw.indexOf(QLatin1Char('&'), at + 1)) {
         const QStringView rest = raw.mid(at);
         if (!rest.startsWith(QLatin1String("&amp;")) && !rest.startsWith(QLatin1String("&quot;")))
@@ -253,6 +289,9 @@ QString legacyStyle(QStringView style)
     return out;
 }
 
+// Follows the HTML tokenizer on where tags, comments and raw text begin and
+// end, so the rewrite never reads a tag where the browser reads text, or the
+// other way round.
 class Rewriter
 {
 public:
@@ -272,8 +311,10 @@ public:
                 break;
             m_out.put(QStringView(m_in).mid(textStart, lt - textStart));
             m_pos = lt;
-            if (!markup())
+            if (!markup()) {
                 m_out.put(m_in[m_pos++]); // a stray "<" stays text
+                m_strayEnd = m_out.size();
+            }
             textStart = m_pos;
         }
         m_out.put(QStringView(m_in).mid(textStart));
@@ -282,71 +323,151 @@ public:
 
 private:
     QChar at(qsizetype i) const { return i < m_in.size() ? m_in[i] : QChar(); }
+    QStringView from(qsizetype i) const { return QStringView(m_in).mid(i); }
+
+    // Markup that writes nothing must not leave a stray "<" of the text
+    // before it next to what follows ("<</br>a" would read as a tag the
+    // second time): that "<" is written as the engine writes text, "&lt;".
+    void dropped()
+    {
+        if (m_strayEnd == m_out.size() && m_out.last() == QLatin1Char('<')) {
+            m_out.chop(1);
+            m_out.put(QLatin1String("&lt;"));
+        }
+    }
+
+    // Copies the input from m_pos up to `stop` unchanged.
+    void passThrough(qsizetype stop)
+    {
+        m_out.put(QStringView(m_in).mid(m_pos, stop - m_pos));
+        m_pos = stop;
+    }
+
+    // Where a search for `what` from `i` ends: just past it, or the end of the input.
+    qsizetype past(QLatin1String what, qsizetype i) const
+    {
+        const qsizetype found = m_in.indexOf(what, i);
+        return found < 0 ? m_in.size() : found + what.size();
+    }
 
     // Handles the markup at m_pos ("<"); false when it is not markup at all.
     bool markup()
     {
         const QChar next = at(m_pos + 1);
-        if (next == QLatin1Char('!') && QStringView(m_in).mid(m_pos, 4) == QLatin1String("<!--")) {
-            const qsizetype end = m_in.indexOf(QLatin1String("-->"), m_pos + 4);
-            const qsizetype stop = end < 0 ? m_in.size() : end + 3;
-            m_out.put(QStringView(m_in).mid(m_pos, stop - m_pos));
-            m_pos = stop;
-            return true;
-        }
+        if (isAsciiLetter(next))
+            return startTag();
         if (next == QLatin1Char('/'))
             return endTag();
-        if (next.isLetter())
-            return startTag();
+        if (next == QLatin1Char('!')) {
+            if (from(m_pos).startsWith(QLatin1String("<!--")))
+                passThrough(commentEnd(m_pos + 4));
+            else if (from(m_pos).startsWith(QLatin1String("<![CDATA[")))
+                passThrough(past(QLatin1String("]]>"), m_pos + 9)); // only ever in svg or math
+            else
+                passThrough(past(QLatin1String(">"), m_pos + 2)); // a doctype or a bogus comment
+            return true;
+        }
+        if (next == QLatin1Char('?')) {
+            passThrough(past(QLatin1String(">"), m_pos + 2));
+            return true;
+        }
         return false;
+    }
+
+    // Just past the end of the comment whose text starts at `i`: "<!-->" and
+    // "<!--->" end at once; otherwise "-->" or "--!>" ends it.
+    qsizetype commentEnd(qsizetype i) const
+    {
+        if (at(i) == QLatin1Char('>'))
+            return i + 1;
+        if (at(i) == QLatin1Char('-') && at(i + 1) == QLatin1Char('>'))
+            return i + 2;
+        for (qsizetype dashes = m_in.indexOf(QLatin1String("--"), i); dashes >= 0;
+             dashes = m_in.indexOf(QLatin1String("--"), dashes + 1)) {
+            if (at(dashes + 2) == QLatin1Char('>'))
+                return dashes + 3;
+            if (at(dashes + 2) == QLatin1Char('!') && at(dashes + 3) == QLatin1Char('>'))
+                return dashes + 4;
+        }
+        return m_in.size();
     }
 
     bool endTag()
     {
+        const QChar first = at(m_pos + 2);
+        if (first == QLatin1Char('>')) { // "</>" is dropped
+            m_pos += 3;
+            dropped();
+            return true;
+        }
+        if (first.isNull())
+            return false; // "</" at the end stays text
+        if (!isAsciiLetter(first)) {
+            passThrough(past(QLatin1String(">"), m_pos + 2)); // a bogus comment
+            return true;
+        }
         qsizetype i = m_pos + 2;
         const qsizetype nameStart = i;
         while (i < m_in.size() && isTagNameChar(m_in[i]))
             ++i;
-        if (i == nameStart)
-            return false;
-        const qsizetype close = m_in.indexOf(QLatin1Char('>'), i);
         const QStringView name = QStringView(m_in).mid(nameStart, i - nameStart);
+        // An end tag's attributes are read only to find where it ends.
+        m_pos = attributes(i, false);
         if (!isVoidElement(name)) {
             m_out.put(QLatin1String("</"));
             m_out.putCased(name, true);
             m_out.put(u'>');
+        } else {
+            dropped();
         }
-        m_pos = close < 0 ? m_in.size() : close + 1;
         return true;
     }
 
     bool startTag()
     {
-        const qsizetype n = m_in.size();
         qsizetype i = m_pos + 1;
         const qsizetype nameStart = i;
-        while (i < n && isTagNameChar(m_in[i]))
+        while (i < m_in.size() && isTagNameChar(m_in[i]))
             ++i;
         const QStringView name = QStringView(m_in).mid(nameStart, i - nameStart);
         m_out.put(u'<');
         m_out.putCased(name, true);
+        m_pos = attributes(i, true);
+        m_out.put(u'>');
 
+        if (isWord(name, WORD("plaintext")))
+            passThrough(m_in.size());
+        else if (isRawTextElement(name))
+            rawText(name);
+        return true;
+    }
+
+    // Reads the attributes from `i` to the tag's ">" and writes them when
+    // `write`; returns the position just past the tag.
+    qsizetype attributes(qsizetype i, bool write)
+    {
+        const qsizetype n = m_in.size();
+        auto skipSpace = [&] {
+            while (i < n && isSpace(m_in[i]))
+                ++i;
+        };
         for (;;) {
             while (i < n && (isSpace(m_in[i]) || m_in[i] == QLatin1Char('/')))
                 ++i;
-            if (i >= n || m_in[i] == QLatin1Char('>'))
-                break;
-            const qsizetype attrStart = i;
+            if (i >= n)
+                return n;
+            if (m_in[i] == QLatin1Char('>'))
+                return i + 1;
+            // A name may begin with "=", and holds anything up to a blank, "/", ">" or "=".
+            const qsizetype attrStart = i++;
             while (i < n && isAttrNameChar(m_in[i]))
                 ++i;
             const QStringView attrName = QStringView(m_in).mid(attrStart, i - attrStart);
-            if (attrName.isEmpty()) { // a lone "=": skip it
-                ++i;
-                continue;
-            }
             QStringView raw;
+            skipSpace();
             if (at(i) == QLatin1Char('=')) {
                 ++i;
+                skipSpace();
                 const QChar quote = at(i);
                 if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
                     const qsizetype end = m_in.indexOf(quote, i + 1);
@@ -360,14 +481,9 @@ private:
                     raw = QStringView(m_in).mid(valueStart, i - valueStart);
                 }
             }
-            attribute(attrName, raw);
+            if (write)
+                attribute(attrName, raw);
         }
-        m_out.put(u'>');
-        m_pos = i < n ? i + 1 : i;
-
-        if (isRawTextElement(name))
-            rawText(name);
-        return true;
     }
 
     // `raw` is the value as the engine wrote it, entities and all.
@@ -396,30 +512,32 @@ private:
         }
     }
 
-    // Copies a raw-text element's contents up to its end tag, which is then
-    // handled as markup.
+    // Copies a raw-text element's contents up to its end tag ("</" and the
+    // name in any ASCII case, then a blank, "/" or ">"), which is then handled
+    // as markup.
     void rawText(QStringView name)
     {
-        const QString endTag = QLatin1String("</") + name.toString();
+        const qsizetype n = m_in.size();
         qsizetype end = m_pos;
         for (;;) {
-            end = m_in.indexOf(endTag, end, Qt::CaseInsensitive);
+            end = m_in.indexOf(QLatin1String("</"), end);
             if (end < 0) {
-                end = m_in.size();
+                end = n;
                 break;
             }
-            const QChar after = at(end + endTag.size());
-            if (after.isNull() || isSpace(after) || after == QLatin1Char('>') || after == QLatin1Char('/'))
+            const qsizetype after = end + 2 + name.size();
+            if (after < n && sameAsciiName(QStringView(m_in).mid(end + 2, name.size()), name)
+                && (isSpace(m_in[after]) || m_in[after] == QLatin1Char('>') || m_in[after] == QLatin1Char('/')))
                 break;
-            end += endTag.size();
+            end += 2;
         }
-        m_out.put(QStringView(m_in).mid(m_pos, end - m_pos));
-        m_pos = end;
+        passThrough(end);
     }
 
     const QString &m_in;
     Output m_out;
     qsizetype m_pos = 0;
+    qsizetype m_strayEnd = -1; // the output's size just after the last stray "<"
 };
 
 } // namespace

@@ -199,6 +199,11 @@ void KeywordLookup::priceStep(const QString &keyword, quint64 me)
     const BrowserElement input = pane->element(QStringLiteral("input"), QStringLiteral("WordInput"));
     if (gone())
         return;
+    // An error page at the price page's address has no form to fill.
+    if (input.isNull()) {
+        m_host.LogOutput(pricePageFailedText());
+        return;
+    }
     const bool filled = pane->setValue(input, keyword);
     if (gone() || !filled)
         return;

@@ -254,6 +254,8 @@ TEST_F(AccountLoadTest, ReadsThatCannotSucceedEndWithAReason)
         {"next page marked without a link", "pagesize=2&listfault=nolink", "没有可点击的“下一页”链接"},
         {"next page link that does nothing", "pagesize=2&listfault=deadlink", "点击“下一页”后页面没有变化"},
         {"session ends on page two", "pagesize=2&listfault=expire", "页面转到了别的地址，登录可能已失效"},
+        {"error status", "listfault=status", "页面在30秒内没有显示总数"},
+        {"connection dropped", "listfault=drop", "页面未能打开（连接失败）"},
     };
     ConsoleListReader reader(consolePane());
     for (const auto &c : cases) {

@@ -152,3 +152,29 @@ TEST(ConsoleListTest, TheThreeListsAsData)
     EXPECT_FALSE(keywords.idle.holds(done + loading));
     EXPECT_TRUE(keywords.idle.holds(done + paging));
 }
+
+TEST(ConsoleListTest, DeclaredTotalIsTheFirstShownFormAndACountOrNothing)
+{
+    const QList<MarkerPair> forms = PlanListSpec(QStringLiteral("http://c"), kUser).totalMarkers;
+    const QString shortForm = QStringLiteral("<B>推广计划</B><SPAN class=msgbar-num id=PlanNum>(%1个)</SPAN></DIV>");
+    const QString longForm =
+        QStringLiteral("<B>推广计划列表</B><SPAN class=msgbar-num id=PlanNum>(共有推广计划%1个)</SPAN></DIV>");
+    EXPECT_EQ(DeclaredTotalText(shortForm.arg(QStringLiteral(" 12 ")), forms), QStringLiteral("12"));
+    EXPECT_EQ(DeclaredTotalText(longForm.arg(7), forms), QStringLiteral("7"));
+    // A blank first form lets the second speak; neither shown: nothing yet.
+    EXPECT_EQ(DeclaredTotalText(shortForm.arg(QStringLiteral("  ")) + longForm.arg(3), forms), QStringLiteral("3"));
+    EXPECT_EQ(DeclaredTotalText(QStringLiteral("<DIV>正在读取数据，请稍候</DIV>"), forms), QString());
+    // Found by fuzzing: a count shown twice was read as the two joined ("33").
+    EXPECT_EQ(DeclaredTotalText(shortForm.arg(3) + QStringLiteral("<TABLE></TABLE>") + shortForm.arg(3), forms),
+              QStringLiteral("3"));
+
+    const struct {
+        const char *text;
+        std::optional<int> count;
+    } counts[] = {
+        {"0", 0}, {"25", 25}, {"32767", 32767}, {"32768", std::nullopt}, {"-1", std::nullopt},
+        {"1,234", std::nullopt}, {"十二", std::nullopt}, {"", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto &c : counts)
+        EXPECT_EQ(DeclaredCount(QString::fromUtf8(c.text)), c.count) << c.text;
+}

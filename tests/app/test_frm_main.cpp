@@ -223,19 +223,43 @@ TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
     EXPECT_FALSE(QFile::exists(AppPaths::settingsFile()));
 }
 
-TEST_F(FrmMainTest, ATricklingVersionDocumentDoesNotHoldTheSplash)
+// Each way the version document can fail: the splash goes on within its
+// bound (5 s, scaled), the latest version stays unknown, and the first tick
+// of the main window neither asks for an upgrade nor ends the program.
+TEST_F(FrmMainTest, VersionDocumentFaultsLeaveTheVersionUnknown)
 {
     SimServer sim;
     ASSERT_TRUE(sim.start());
-    AppEndpoints().PublisherSite = sim.baseUrl() + QStringLiteral("/test/trickle");
-    Startup().LatestVersion = QStringLiteral("stale");
-    frmIndex splash;
-    bool wanted = false;
-    QObject::connect(&splash, &frmIndex::mainWindowWanted, [&] { wanted = true; });
-    splash.start();
-    // 5 s, scaled by the test time scale; the server sends a byte every 200 ms meanwhile.
-    EXPECT_TRUE(waitFor([&] { return wanted; }, 4000));
-    EXPECT_FALSE(Startup().LatestVersion.has_value());
+    const struct {
+        const char *name;
+        QString site;
+    } cases[] = {
+        {"Refused", QStringLiteral("http://127.0.0.1:9")},
+        {"Trickles", sim.baseUrl() + QStringLiteral("/test/trickle")}, // a byte every 200 ms, never done
+        {"NeverEnds", sim.baseUrl() + QStringLiteral("/test/hang")},
+        {"Dropped", sim.baseUrl() + QStringLiteral("/test/drop")},
+        {"NotFound", sim.baseUrl() + QStringLiteral("/nowhere")},
+        {"NoVersionInIt", sim.baseUrl() + QStringLiteral("/publisher/tool")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppEndpoints().PublisherSite = c.site;
+        Startup().LatestVersion = QStringLiteral("stale");
+        frmIndex splash;
+        bool wanted = false;
+        QObject::connect(&splash, &frmIndex::mainWindowWanted, [&] { wanted = true; });
+        splash.start();
+        EXPECT_TRUE(waitFor([&] { return wanted; }, 4000));
+        EXPECT_FALSE(Startup().LatestVersion.has_value());
+
+        frmMain main;
+        bool ending = false;
+        QObject::connect(&main, &frmMain::programEnding, [&] { ending = true; });
+        main.Timer5->stop();
+        QMetaObject::invokeMethod(main.Timer5, "timeout");
+        EXPECT_FALSE(ending);
+        EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+    }
     AppEndpoints().PublisherSite.clear();
 }
 

@@ -219,4 +219,33 @@ TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
     EXPECT_EQ(readFile(file), QByteArray("[s]\r\nk=old\r\nother=1\r\n"));
 }
 
+// Found by fuzzing: a name ending in white space other than blanks (a
+// vertical tab, an ideographic space) was trimmed for the look-up but not in
+// the file, so a read never found the value and every write added the key again.
+TEST(IniFileNames, NamesEndingInOtherWhiteSpaceAreFoundAgain)
+{
+    const QString section = QStringLiteral("选项\u3000");
+    const QString key = QStringLiteral("\vKey");
+    IniFile ini;
+    ini.setValue(section, key, QStringLiteral("1"));
+    ini.setValue(section, key, QStringLiteral("2"));
+    EXPECT_EQ(ini.value(section, key), QStringLiteral("2"));
+    EXPECT_EQ(IniFile(ini.contents()).value(section, key), QStringLiteral("2"));
+    EXPECT_EQ(ini.contents().count("Key="), 1);
+}
+
+// Found by fuzzing: a section name whose GB18030 bytes hold "]" as the
+// second byte of a character (閉 is E9 5D) was cut there.
+TEST(IniFileNames, SectionNameWithABracketByteInsideACharacter)
+{
+    const QString section = QStringLiteral("閉项");
+    ASSERT_TRUE(Gb18030::encode(section).contains(']'));
+    IniFile ini;
+    ini.setValue(section, QStringLiteral("Key"), QStringLiteral("1"));
+    ini.setValue(section, QStringLiteral("Key"), QStringLiteral("2"));
+    const IniFile again(ini.contents());
+    EXPECT_EQ(again.value(section, QStringLiteral("Key")), QStringLiteral("2"));
+    EXPECT_EQ(again.contents(), Gb18030::encode(QStringLiteral("[閉项]\r\nKey=2\r\n")));
+}
+
 } // namespace

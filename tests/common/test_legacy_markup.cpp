@@ -44,6 +44,30 @@ const MarkupCase kCases[] = {
     {"ChineseText", u"<font color=\"#666666\">推广链接</font>", u"<FONT color=#666666>推广链接</FONT>"},
     {"StrayLessThanInText", u"a < b", u"a < b"},
     {"CustomElement", u"<my-widget data-x=\"1\"></my-widget>", u"<MY-WIDGET data-x=1></MY-WIDGET>"},
+    // Where the tokenizer has tags, comments and raw text begin and end.
+    {"ValueLessAttribute", u"<input disabled><b>", u"<INPUT disabled=\"\"><B>"},
+    {"CdataSectionUntouched", u"<svg><![CDATA[<b class=\"x\">]]></svg><i>", u"<SVG><![CDATA[<b class=\"x\">]]></SVG><I>"},
+    {"AbruptEmptyComment", u"<!--><b class=\"x\">y</b>", u"<!--><B class=x>y</B>"},
+    {"AbruptEmptyCommentWithDash", u"<!---><b class=\"x\">", u"<!---><B class=x>"},
+    {"CommentEndsAtDashesBang", u"<!-- a --!><b class=\"x\">", u"<!-- a --!><B class=x>"},
+    {"CommentEndsAtFourDashes", u"<!----><b>", u"<!----><B>"},
+    {"NonAsciiLetterIsNoTag", u"<\u00E9 class=\"x\">a<\u4E2D>", u"<\u00E9 class=\"x\">a<\u4E2D>"},
+    {"DigitAfterEndTagOpenIsABogusComment", u"</1 a=\"b\"><i>", u"</1 a=\"b\"><I>"},
+    {"EmptyEndTagDropped", u"a</>b", u"ab"},
+    {"LessThanSlashAtTheEndStaysText", u"a</", u"a</"},
+    {"ProcessingInstructionUntouched", u"<?xml a=\"b\"?><i>", u"<?xml a=\"b\"?><I>"},
+    {"DoctypeUntouched", u"<!DOCTYPE html><i>", u"<!DOCTYPE html><I>"},
+    {"BlanksAroundTheEqualsSign", u"<a b = \"x>y\">z</a>", u"<A b=\"x>y\">z</A>"},
+    {"QuoteInsideSingleQuotes", u"<a title='say \"hi\"'>", u"<A title=\"say &quot;hi&quot;\">"},
+    {"EndTagAttributesReadToTheirEnd", u"</div foo=\"a>b\">x", u"</DIV>x"},
+    {"NameMayStartWithEquals", u"<a =b>", u"<A =b=\"\">"},
+    {"RawTextEndsOnlyAtAnAsciiName", u"<script>a</\u017Fcript><b></script><i>", u"<SCRIPT>a</\u017Fcript><b></SCRIPT><I>"},
+    {"RawTextEndTagInOtherCase", u"<style>a</StYlE ><b>", u"<STYLE>a</STYLE><B>"},
+    {"TextareaHoldsNoTags", u"<textarea>a<b>c</textarea>", u"<TEXTAREA>a<b>c</TEXTAREA>"},
+    // Found by fuzzing: dropped markup joined a stray "<" to the letter after it.
+    {"StrayLessThanBeforeADroppedEndTag", u"<</br>cXd", u"&lt;cXd"},
+    {"StrayLessThanBeforeAnEmptyEndTag", u"a<</>b", u"a&lt;b"},
+    {"PlaintextNeverEnds", u"<plaintext><b>x</plaintext><i>", u"<PLAINTEXT><b>x</plaintext><i>"},
 };
 
 class LegacyMarkupTest : public ::testing::TestWithParam<MarkupCase> {};
@@ -52,6 +76,13 @@ TEST_P(LegacyMarkupTest, Rewrites)
 {
     const MarkupCase &c = GetParam();
     EXPECT_EQ(LegacyMarkup(QString::fromUtf16(c.engine)).toStdU16String(), std::u16string(c.legacy));
+}
+
+// What the parser reads must not change when the markup is read twice.
+TEST_P(LegacyMarkupTest, RewritingTheRewriteChangesNothing)
+{
+    const QString legacy = QString::fromUtf16(GetParam().legacy);
+    EXPECT_EQ(LegacyMarkup(legacy).toStdU16String(), legacy.toStdU16String());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fragments, LegacyMarkupTest, ::testing::ValuesIn(kCases),

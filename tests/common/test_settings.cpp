@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "support/TestSupport.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,57 @@ TEST_F(SettingsTest, EndpointsDefaultWhenMissingAndSwitchOffWhenEmpty)
     EXPECT_EQ(e.ConsoleSite, Endpoints().ConsoleSite);
     EXPECT_FALSE(e.ConsoleSite.isEmpty());
     EXPECT_EQ(e.PublisherSite, QString());
+}
+
+// Settings files as other tools or a crash may leave them. Each reads
+// sensibly and a setting written afterwards reads back, with the rest of the
+// file still there.
+TEST_F(SettingsTest, OddFilesReadSensiblyAndTakeAWrite)
+{
+    const QByteArray options = Gb18030::encode(QStringLiteral("[选项]\r\nPrice=1\r\nstrUrl=www.鲜花.com"));
+    QByteArray binary(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(14);
+    for (char &c : binary)
+        c = char(random.bounded(256));
+    QByteArray big = options + "\r\n";
+    for (int i = 0; big.size() < 50 * 1024 * 1024; ++i)
+        big += "Key" + QByteArray::number(i) + "=a value that takes some room in the file\r\n";
+    big += Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\nSiteWeb1=www.x.com\r\n"));
+    const QByteArray longLine = "[" + QByteArray(100000, 's') + "]\r\n" + QByteArray(100000, 'k') + "=v\r\n"
+                                + options + QByteArray(100000, 'x') + "\r\n";
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString price;  // "选项" Price as read
+        QString strUrl; // "选项" strUrl as read
+        int upper;      // favourites of the upper group
+    };
+    const Case cases[] = {
+        // Cut inside the last character: the broken character is all that is lost.
+        {"TruncatedInsideACharacter", options.chopped(5), "1", QStringLiteral("www.鲜\uFFFD"), 0},
+        {"TruncatedInsideAKey", Gb18030::encode(QStringLiteral("[选项]\r\nPrice=1\r\nstrU")), "1", "www.", 0},
+        {"Binary", binary, "0", "www.", 0},
+        {"FiftyMegabytes", big, "1", QStringLiteral("www.鲜花.com"), 1},
+        {"HundredThousandCharacterLines", longLine, "1", QStringLiteral("www.鲜花.com") + QString(242, 'x'), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(), c.bytes);
+        Settings s;
+        LoadSettings(s, path());
+        EXPECT_EQ(s.Price, c.price);
+        EXPECT_EQ(s.strUrl, c.strUrl);
+        EXPECT_EQ(s.Upper.Num, c.upper);
+
+        ASSERT_TRUE(WriteIniValue(kOptionsSection, QStringLiteral("chkUrl"), QStringLiteral("0"), path()));
+        LoadSettings(s, path());
+        EXPECT_EQ(s.chkUrl, "0");
+        EXPECT_EQ(s.Price, c.price);
+        EXPECT_EQ(s.Upper.Num, c.upper);
+        // Nothing of the file went: it only grew by the new line (and line ends).
+        EXPECT_GT(TestSupport::readFile(path()).size(), c.bytes.size());
+    }
 }
 
 } // namespace

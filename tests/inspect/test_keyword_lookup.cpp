@@ -3,6 +3,7 @@
 #include "SimServer.h"
 #include "common/AppPaths.h"
 #include "common/Endpoints.h"
+#include "common/KeywordAddress.h"
 #include "common/Lease.h"
 #include "common/Session.h"
 #include "common/WaitPumping.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -323,25 +325,59 @@ TEST_F(KeywordLookupTest, AnOlderLookUpWaitingForItsPreviewDrivesNothingMore)
     EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E6%9C%BA%E7%A5%A8"), 1));
 }
 
-TEST_F(KeywordLookupTest, APricePageThatNeverAnswersIsGivenUpOnce)
+// Each way the price page can fail: the look-up ends by itself within the
+// page's bound, says "价格页面未能打开" once when there is no price page, lets
+// go of its panes, and the preview step still runs.
+TEST_F(KeywordLookupTest, PricePageFaultsAreGivenUpOnceAndThePreviewStillRuns)
 {
-    s_sim->setPriceTool(PriceToolSwitch::Mode::Hang);
-    m_choice = LookupChoice{true, true, QStringLiteral("当前"), false, QString(), false};
-    m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
-    EXPECT_FALSE(m_lookup->isRunning());
-    EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), 1);
-    EXPECT_FALSE(top->isBusy());
-    // The preview step still ran.
-    ASSERT_TRUE(loaded(middle));
-    EXPECT_EQ(middle->currentAddress(), base() + QStringLiteral("/s?wd=%E9%B2%9C%E8%8A%B1"));
-
-    // An expired session lands on the login page: given up at once, not after the bound.
-    s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
-    m_choice.preview1 = false;
-    s_sim->expireSessions();
-    m_lookup->lookUpFromRankingList(QStringLiteral("机票"));
-    EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), 2);
-    EXPECT_FALSE(top->currentAddress().startsWith(KeywordLookup::pricePageAddress()));
+    using Mode = PriceToolSwitch::Mode;
+    const struct {
+        const char *name;
+        Mode mode;
+        int ms;
+        bool expire; // the session ended before the look-up
+        bool shown;  // the price table comes after all
+    } cases[] = {
+        // The page's bound is 750 ms at this time scale.
+        {"late within the bound", Mode::Slow, 200, false, true},
+        {"never answers", Mode::Hang, 0, false, false},
+        {"error status", Mode::Status, 0, false, false},
+        {"connection dropped", Mode::Drop, 0, false, false},
+        // Lands on the login page: given up at once, not after the bound.
+        {"session ended", Mode::Normal, 0, true, false},
+    };
+    const QStringList keywords{QStringLiteral("鲜花"), QStringLiteral("机票")};
+    int failures = 0;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString keyword = keywords[n++ % 2];
+        // The price page is loaded afresh each time.
+        top->navigate(base() + QStringLiteral("/test/slow?ms=0"));
+        ASSERT_TRUE(loaded(top));
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        s_sim->setPriceTool(c.mode, c.ms);
+        if (c.expire)
+            s_sim->expireSessions();
+        m_choice = LookupChoice{true, true, QStringLiteral("当前"), false, QString(), false};
+        m_lookup->lookUpFromRankingList(keyword);
+        EXPECT_FALSE(m_lookup->isRunning());
+        for (BrowserPane *pane : {top, middle})
+            EXPECT_FALSE(pane->holdable()->isHeld());
+        if (!c.shown)
+            ++failures;
+        EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), failures);
+        if (c.shown) {
+            EXPECT_TRUE(showsPrice(keyword));
+        }
+        if (c.expire) {
+            EXPECT_FALSE(top->currentAddress().startsWith(KeywordLookup::pricePageAddress()));
+        }
+        EXPECT_FALSE(top->isBusy());
+        ASSERT_TRUE(loaded(middle));
+        EXPECT_EQ(QUrl(middle->currentAddress()), QUrl(PublicSearchAddress(AppEndpoints().SearchSite, keyword)));
+        s_sim->setPriceTool(Mode::Normal);
+    }
 }
 
 TEST_F(KeywordLookupTest, WhileARunHoldsThePreviewsOnlyThePriceAndTheCopyWork)

@@ -113,6 +113,22 @@ protected:
         });
     }
 
+    // Signs the shared browser profile in, as the login window would.
+    void signInProfile()
+    {
+        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
+        BrowserPane *pane = m_main->WebBrowser3;
+        pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
+        ASSERT_TRUE(pane->waitUntilLoaded(20000));
+        if (!pane->currentAddress().contains(QLatin1String("userid="))) {
+            pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
+            pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
+            pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
+            pane->click(pane->element("a", "Submit"));
+            ASSERT_TRUE(waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }));
+        }
+    }
+
     static SimServer *s_sim;
     QTemporaryDir m_dir;
     std::unique_ptr<frmMain> m_main;
@@ -251,18 +267,7 @@ TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
 
 TEST_F(RankingRunTest, RegionRowUsesTheConsolePreview)
 {
-    // Sign the shared browser profile in, as the login window would.
-    s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-    BrowserPane *pane = m_main->WebBrowser3;
-    pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-    ASSERT_TRUE(pane->waitUntilLoaded(20000));
-    if (!pane->currentAddress().contains(QLatin1String("userid="))) {
-        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-        pane->click(pane->element("a", "Submit"));
-        ASSERT_TRUE(waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(signInProfile());
 
     load({QStringLiteral("鲜花"), QStringLiteral("c++/c# 教程")});
     panel()->Option3[1]->setChecked(true);
@@ -290,24 +295,64 @@ TEST_F(RankingRunTest, RefusedWithoutSessionOrKeywords)
     EXPECT_FALSE(m_main->run->isRunning());
 }
 
-TEST_F(RankingRunTest, PageWithoutClickCounterTimesOutAndTheRunGoesOn)
+// Each way a results page can fail, on the first of two keywords: the run
+// ends by itself, the failed keyword gets "查询超时" (or its real line when
+// the page comes late but within the bound), the other keyword its line, and
+// the statistics count the failure on a line of its own.
+TEST_F(RankingRunTest, PageFaultsTimeOutAndTheRunGoesOn)
 {
-    load({QStringLiteral("鲜花"), QStringLiteral("机票")});
-    control(QStringLiteral("search=nocounter"));
-    QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [](int row) {
-        if (row == 1)
-            RankingRunTest::control(QStringLiteral("search=normal"));
-    });
-    panel()->Command10->click();
-    ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("查询超时"),
-                                             QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
-    EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 鲜花 查询超时")));
-    EXPECT_EQ(panel()->list(11), QStringList{QStringLiteral("鲜花")});
-    // The failed check is no "not found".
-    const QString statistics = panel()->resultWindow()->text();
-    EXPECT_TRUE(statistics.contains(QStringLiteral("未检测到:0个 占0%"))) << statistics.toStdString();
-    EXPECT_TRUE(statistics.contains(QStringLiteral("查询超时:1个 占50%"))) << statistics.toStdString();
+    const QString timeout = QStringLiteral("查询超时");
+    const QString flowers = QStringLiteral("推广:第2名,共4条 链接0条 右侧6条");
+    const QString tickets = QStringLiteral("链接:第1名,共3条 推广0条 右侧0条");
+    const struct {
+        const char *name;
+        const char *fault; // search switch for the first keyword
+        bool region;       // the console preview of 北京, with the session ended
+        QStringList lines;
+    } cases[] = {
+        {"NoClickCounter", "search=nocounter", false, {timeout, tickets}},
+        {"NeverEnds", "search=hang", false, {timeout, tickets}},
+        {"ErrorStatus", "search=status&code=500", false, {timeout, tickets}},
+        {"DroppedConnection", "search=drop", false, {timeout, tickets}},
+        // The keyword's bound is 5 s at this time scale.
+        {"LatePastTheBound", "search=slow&ms=8000", false, {timeout, tickets}},
+        {"LateWithinTheBound", "search=slow&ms=1000", false, {flowers, tickets}},
+        {"SessionEnded", "session=expire", true, {timeout, timeout}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.region) {
+            ASSERT_NO_FATAL_FAILURE(signInProfile());
+            panel()->Option3[1]->setChecked(true);
+            panel()->Combo1[1]->setCurrentText(QStringLiteral("北京"));
+        } else {
+            panel()->Option3[0]->setChecked(true);
+        }
+        load({QStringLiteral("鲜花"), QStringLiteral("机票")});
+        control(QString::fromLatin1(c.fault));
+        const QMetaObject::Connection normal =
+            QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [](int row) {
+                if (row == 1)
+                    RankingRunTest::control(QStringLiteral("search=normal"));
+            });
+        panel()->Command10->click();
+        const bool ended = waitForEnd();
+        QObject::disconnect(normal);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(panel()->list(4), c.lines);
+        EXPECT_EQ(panel()->list(3), (QStringList{QStringLiteral("鲜花"), QStringLiteral("机票")}));
+        const qsizetype failed = c.lines.count(timeout);
+        const QString statistics = panel()->resultWindow()->text();
+        EXPECT_TRUE(statistics.contains(QStringLiteral("未检测到:0个 占0%"))) << statistics.toStdString();
+        if (failed > 0) {
+            EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 鲜花 查询超时")));
+            EXPECT_TRUE(statistics.contains(QStringLiteral("查询超时:%1个 占%2%").arg(failed).arg(failed * 50)))
+                << statistics.toStdString();
+        }
+        panel()->resultWindow()->close();
+        control(QStringLiteral("search=normal"));
+        Dialogs::takeShown();
+    }
 }
 
 } // namespace

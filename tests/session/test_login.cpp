@@ -237,6 +237,48 @@ TEST_F(LoginTest, PageWithoutTheFormSendsNothing)
     EXPECT_FALSE(AppSession().isValid());
 }
 
+// Each way the login page can fail to come: the window stays usable, a
+// submit sends nothing and says why, what was typed stays in the boxes, and
+// once the page is back the same window signs in.
+TEST_F(LoginTest, LoginPageFaultsSendNothingAndKeepWhatWasTyped)
+{
+    const QString site = AppEndpoints().LoginSite;
+    const struct {
+        const char *name;
+        QString loginSite;
+    } cases[] = {
+        {"Refused", QStringLiteral("http://127.0.0.1:9")},
+        {"NeverEnds", s_sim->baseUrl() + QStringLiteral("/test/hang")},
+        {"Dropped", s_sim->baseUrl() + QStringLiteral("/test/drop")},
+        {"NotFound", s_sim->baseUrl() + QStringLiteral("/nowhere")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppEndpoints().LoginSite = c.loginSite;
+        const int submits = s_sim->loginSubmits();
+        QPointer<frmLogin> login = openLogin();
+        ASSERT_TRUE(login);
+        WaitPumping(1000);
+        type(login, QStringLiteral("demo"), QStringLiteral("demo123"), kCode);
+        login->SubmitLogin();
+        EXPECT_EQ(login->Label6->text(), frmLogin::pageNotReadyText());
+        EXPECT_EQ(s_sim->loginSubmits(), submits);
+        EXPECT_FALSE(AppSession().isValid());
+        EXPECT_EQ(login->Text1->text(), QStringLiteral("demo"));
+        EXPECT_EQ(login->Text3->text(), kCode);
+
+        // The page is back: a new picture, and the same typing signs in.
+        AppEndpoints().LoginSite = site;
+        login->ReloadLoginPage();
+        ASSERT_TRUE(pageReady(login));
+        login->SubmitLogin();
+        ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+        EXPECT_TRUE(AppSession().isValid());
+        AppSession() = Session();
+        s_sim->expireSessions();
+    }
+}
+
 TEST_F(LoginTest, SignedInProfileCompletesAtTheNextTickWithTheRememberedName)
 {
     ASSERT_TRUE(signIn());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSet>
 #include <QUrl>
 
@@ -152,6 +153,7 @@ TEST(SimCatalogTest, DemoLinesAgreeWithTheAds)
         EXPECT_EQ(BlockScan::resultLine(BlockScan::displays(entry.ads.promoted), BlockScan::displays(entry.ads.link),
                                         BlockScan::displays(entry.ads.right), SimCatalog::demoDisplayAddress()),
                   entry.demoResultLine);
+        EXPECT_EQ(SimCatalog::resultLine(entry.ads, SimCatalog::demoDisplayAddress()), entry.demoResultLine);
         kinds.insert(entry.demoResultLine.left(3));
     }
     // Hits in every block and a miss.
@@ -344,6 +346,54 @@ TEST_F(SimServerTest, SearchMisbehaviours)
     ASSERT_EQ(body(get("/sim/control?search=normal")), QStringLiteral("ok"));
     page = body(get(path));
     EXPECT_TRUE(page.contains(counter));
+}
+
+// One keyword's page in ten misbehaves, the same way on every load, and
+// which ones follow from the seed: a long run can be repeated exactly.
+TEST_F(SimServerTest, RandomMisbehaviourIsSeededPerKeyword)
+{
+    const QString counter = m_server.baseUrl() + QStringLiteral("/c.gif");
+    // Slow and hanging pages both miss the short read bound here.
+    auto outcome = [&](const QString &keyword) {
+        const auto r = client(1)->Get(searchPath(keyword));
+        if (!r)
+            return QStringLiteral("none");
+        if (r->status != 200)
+            return QStringLiteral("status");
+        return body(r).contains(counter) ? QStringLiteral("normal") : QStringLiteral("nocounter");
+    };
+    auto faulty = [&](quint64 seed) {
+        EXPECT_EQ(body(get("/sim/control?search=random&rate=10&ms=3000&seed=" + std::to_string(seed))),
+                  QStringLiteral("ok"));
+        QMap<QString, QString> found;
+        for (int i = 1; i <= 100; ++i) {
+            const QString keyword = QStringLiteral("关键词") + QString::number(i);
+            const QString seen = outcome(keyword);
+            if (seen != QStringLiteral("normal"))
+                found.insert(keyword, seen);
+        }
+        return found;
+    };
+
+    const QMap<QString, QString> first = faulty(7);
+    EXPECT_GE(first.size(), 3);
+    EXPECT_LE(first.size(), 25);
+    // /sim/fault names each keyword's way, as it was seen.
+    const QMap<QString, QString> seenAs = {{"normal", "normal"}, {"slow", "none"},        {"hang", "none"},
+                                           {"drop", "none"},     {"status", "status"},    {"nocounter", "nocounter"}};
+    for (int i = 1; i <= 100; ++i) {
+        const QString keyword = QStringLiteral("关键词") + QString::number(i);
+        std::string path = searchPath(keyword);
+        path.replace(0, 3, "/sim/fault?");
+        const QString way = body(get(path));
+        EXPECT_EQ(seenAs.value(way), first.value(keyword, QStringLiteral("normal"))) << way.toStdString();
+    }
+    for (auto it = first.begin(); it != first.end(); ++it)
+        EXPECT_EQ(outcome(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_NE(faulty(8).keys(), first.keys());
+
+    EXPECT_EQ(get("/sim/control?search=random&rate=0")->status, 400);
+    ASSERT_EQ(body(get("/sim/control?search=normal")), QStringLiteral("ok"));
 }
 
 // Runs a request on its own thread and reports when its first bytes have come.
