@@ -530,31 +530,23 @@ std::optional<HistoryRun> RankingHistory::run(qint64 runId) const
 
 QList<HistoryEntry> RankingHistory::entries(qint64 runId) const
 {
-    QList<HistoryEntry> found;
-    if (!isOpen())
-        return found;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
-              + QStringLiteral(" WHERE e.run_id = ? ORDER BY e.position, e.id"));
-    q.addBindValue(runId);
-    if (!q.exec())
-        fail(QStringLiteral("读取失败"), q.lastError().text());
-    while (q.next())
-        found << entryFrom(q);
-    return found;
+    return selectEntries(QStringLiteral(" WHERE e.run_id = ? ORDER BY e.position, e.id"), runId);
 }
 
 QList<HistoryEntry> RankingHistory::keywordHistory(const QString &keyword) const
+{
+    return selectEntries(QStringLiteral(" WHERE e.keyword = ? ORDER BY r.started, r.id, e.position, e.id"), keyword);
+}
+
+QList<HistoryEntry> RankingHistory::selectEntries(const QString &whereAndOrder, const QVariant &value) const
 {
     QList<HistoryEntry> found;
     if (!isOpen())
         return found;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
-              + QStringLiteral(" WHERE e.keyword = ? ORDER BY r.started, r.id, e.position, e.id"));
-    q.addBindValue(keyword);
+    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom + whereAndOrder);
+    q.addBindValue(value);
     if (!q.exec())
         fail(QStringLiteral("读取失败"), q.lastError().text());
     while (q.next())

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,9 @@ public:
 
 private:
     bool fail(const QString &what, const QString &detail) const;
+    // The entries matching one bound value: `whereAndOrder` is a WHERE clause
+    // with one "?" and its ORDER BY.
+    QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariant &value) const;
     // The file's layout version (0: a new file); nullopt, with the reason, for a file that is not ours.
     std::optional<int> schemaVersion() const;
     bool createSchema();
