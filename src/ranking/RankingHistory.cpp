@@ -418,7 +418,7 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     q.addBindValue(entry.line);
     q.addBindValue(int(category));
     q.addBindValue(entry.failed ? 1 : 0);
-    const QVariant null(QMetaType(QMetaType::Int));
+    const QVariant null{QMetaType(QMetaType::Int)};
     for (const BlockHit &hit : {entry.promoted, entry.link, entry.right}) {
         q.addBindValue(entry.failed ? null : QVariant(int(hit.count)));
         q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
