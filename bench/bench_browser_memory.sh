@@ -32,23 +32,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$base" ] || { echo "the simulator did not start" >&2; exit 1; }
 
-# The process and every descendant of it.
-descendants() {
-    local pid=$1 child
-    echo "$pid"
-    for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
-        descendants "$child"
-    done
-}
-
-pss_kib() {
-    local total=0 pid kib
-    for pid in $(descendants "$1"); do
-        kib=$(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup 2>/dev/null || echo 0)
-        total=$((total + ${kib:-0}))
-    done
-    echo "$total"
-}
+. bench/process_memory.sh
 
 measure() {
     local name=$1 label=$2 program=$3 fifo="$work/$1.in" out="$work/$1.out" pid state= count

@@ -40,20 +40,7 @@ keywords() { # $1: how many
 keywords 50 >"$work/keywords50.txt"
 keywords 200 >"$work/keywords200.txt"
 
-# The process and every descendant of it.
-descendants() {
-  local pid=$1 child
-  echo "$pid"
-  for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do descendants "$child"; done
-}
-pss_kib() {
-  local total=0 pid kib
-  for pid in $(descendants "$1"); do
-    kib=$(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup 2>/dev/null || echo 0)
-    total=$((total + ${kib:-0}))
-  done
-  echo "$total"
-}
+. bench/process_memory.sh
 
 # rank LABEL [--config FILE] ARGS...: runs `vantrel rank` in the background, sampling
 # its memory every half second; leaves LABEL.out / LABEL.err and sets last_kib / peak_kib.
