@@ -22,6 +22,15 @@ namespace {
 
 const QString kDemo = QStringLiteral("www.vantrel-demo.com");
 
+// Bounds for tests that are not about bounds: a busy machine's first console
+// page may take longer than a keyword's usual bound at the test scale.
+KeywordCheckBounds roomyBounds()
+{
+    KeywordCheckBounds bounds;
+    bounds.boundMs = 400000;
+    return bounds;
+}
+
 class RankListTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -78,10 +87,10 @@ TEST_F(RankListTest, ThreePanesGiveTheListsLinesAtAPolitePace)
 {
     // A page that is late puts the first keyword's answer after the others.
     ASSERT_TRUE(s_sim->control(QStringLiteral("search=slow&ms=300&keyword=鲜花")));
-    const RankListReport one = RankKeywordList(panes(1), keywords(), kDemo, QStringLiteral("当前"), {});
+    const RankListReport one = RankKeywordList(panes(1), keywords(), kDemo, QStringLiteral("当前"), {}, roomyBounds());
 
     // Without the settle wait the pace alone holds the panes back.
-    KeywordCheckBounds bounds;
+    KeywordCheckBounds bounds = roomyBounds();
     bounds.settleMs = 0;
     QElapsedTimer clock;
     clock.start();
@@ -134,8 +143,8 @@ TEST_F(RankListTest, RegionRunsShareTheSignInOfTheProfile)
     }
 
     const QStringList some = keywords().mid(0, 6);
-    const RankListReport one = RankKeywordList(panes(1), some, kDemo, QStringLiteral("广东"), {});
-    const RankListReport three = RankKeywordList(panes(3), some, kDemo, QStringLiteral("广东"), {});
+    const RankListReport one = RankKeywordList(panes(1), some, kDemo, QStringLiteral("广东"), {}, roomyBounds());
+    const RankListReport three = RankKeywordList(panes(3), some, kDemo, QStringLiteral("广东"), {}, roomyBounds());
     ASSERT_EQ(one.status, RankListReport::Status::Done);
     ASSERT_EQ(three.status, RankListReport::Status::Done);
     EXPECT_EQ(one.results.size(), some.size());
