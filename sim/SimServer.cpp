@@ -674,6 +674,12 @@ private:
             const int ms = std::clamp(intParam(parseQuery(req.target, false), "ms").value_or(1000), 0, kSlowLimitMs);
             sendInTwoParts(res, TestPages::slowFirstPart(), TestPages::slowLastPart(), ms);
         });
+        // Nothing at all, not even the status line, for `ms`; then a page.
+        Get("/test/late", [this](const httplib::Request &req, httplib::Response &res) {
+            const int ms = std::clamp(intParam(parseQuery(req.target, false), "ms").value_or(1000), 0, kSlowLimitMs);
+            if (holdConnection(ms))
+                sendHtml(res, TestPages::slowFirstPart() + TestPages::slowLastPart());
+        });
         // One byte every 200 ms for as long as the client listens: a download
         // that never stalls long enough for a transfer timeout.
         Get(R"(/test/trickle(/.*)?)", [this](const httplib::Request &, httplib::Response &res) {

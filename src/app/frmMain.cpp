@@ -283,7 +283,7 @@ void frmMain::showSignedIn(const QString &accountName)
 
 void frmMain::buildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption,
+    auto action = [](QMenu *menu, const char *name, const QString &caption,
                          const QKeySequence &shortcut = QKeySequence()) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));

@@ -141,6 +141,8 @@ TEST_F(RankListTest, RegionRunsShareTheSignInOfTheProfile)
         pane->click(pane->element("a", "Submit"));
         ASSERT_TRUE(WaitUntil([pane] { return pane->currentAddress().contains(QLatin1String("userid=")); }, 400000));
     }
+    // The console's first page has loaded before the runs begin, as after the login window.
+    ASSERT_TRUE(WaitUntil([pane] { return !pane->isBusy(); }, 400000));
 
     const QStringList some = keywords().mid(0, 6);
     const RankListReport one = RankKeywordList(panes(1), some, kDemo, QStringLiteral("广东"), {}, roomyBounds());

@@ -95,8 +95,9 @@ TEST_F(RankingCommandsTest, ParsePrintsTheResultLine)
     EXPECT_EQ(parsed.status, 0) << parsed.err.toStdString();
     EXPECT_EQ(parsed.out, QStringLiteral("右侧:第3名,共8条 推广0条 链接5条\n"));
 
-    // A page that is no results page within the bound.
-    const CommandRun notResults = run({"parse", "--address", "www.vantrel-demo.com", s_sim->baseUrl() + "/test/echo"});
+    // A page that is no results page within the bound (shortened).
+    const CommandRun notResults =
+        run({"parse", "--address", "www.vantrel-demo.com", s_sim->baseUrl() + "/test/echo"}, QStringLiteral("0.1"));
     EXPECT_EQ(notResults.status, 3);
     EXPECT_TRUE(notResults.out.isEmpty());
     EXPECT_FALSE(notResults.err.isEmpty());

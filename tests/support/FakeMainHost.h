@@ -10,7 +10,7 @@ class BrowserPane;
 
 // The main window as a panel sees it, without the main window: the log and
 // the calls are recorded, panes are made on first use on `window`.
-class FakeMainHost : public MainHost
+class FakeMainHost final : public MainHost
 {
 public:
     explicit FakeMainHost(QWidget *window);

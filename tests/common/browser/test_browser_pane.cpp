@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -367,6 +368,23 @@ TEST(BrowserPane, NewNavigationReplacesAHangingOne)
     EXPECT_TRUE(pane.isBusy());
     ASSERT_TRUE(pane.waitUntilLoaded(20000));
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("id=last")));
+}
+
+TEST(BrowserPane, NavigationThatReplacesAnUnansweredOneIsTheOneWaitedFor)
+{
+    BrowserPane pane;
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/echo?x=1")));
+    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/late?ms=3000"))));
+    WaitPumping(300);
+    ASSERT_TRUE(pane.isBusy());
+    // The end of the replaced load is not the end of its successor.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/late?ms=1000"))));
+    const quint64 serial = pane.loadSerial();
+    ASSERT_TRUE(waitFor([&] { return pane.completedSerial() >= serial && pane.readyState() == 4; }));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("id=last"))) << pane.bodyHtml().toStdString();
 }
 
 struct FailureCase {
