@@ -1,3 +1,17 @@
+# What keeps a build from scratch short.
+
+# gold links in about a third of the time the default linker takes, and there
+# are as many programs to link as there are tests. Not for the sanitizer
+# builds: gold warns about every symbol of the sanitizer runtime it cannot
+# export.
+include(CheckLinkerFlag)
+if(NOT VANTREL_SANITIZE AND NOT VANTREL_FUZZ)
+  check_linker_flag(CXX -fuse-ld=gold VANTREL_LINKER_GOLD)
+  if(VANTREL_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()
+
 # Precompiled headers. Most of a source file's compile time here is spent on
 # the same Qt and GoogleTest headers; each library compiles them once, and the
 # tests reuse one set. Switch off with -DVANTREL_PCH=OFF to check that every
