@@ -284,7 +284,7 @@ void frmMain::showSignedIn(const QString &accountName)
 void frmMain::buildMenus()
 {
     auto action = [](QMenu *menu, const char *name, const QString &caption,
-                         const QKeySequence &shortcut = QKeySequence()) {
+                     const QKeySequence &shortcut = QKeySequence()) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(shortcut);
