@@ -34,6 +34,13 @@ bool isBlankChar(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The file is GB18030: a character it cannot hold (some private-use code
+// points, for one) is written as "?", and reads back as that.
+bool encodable(const QString &text)
+{
+    return Gb18030::decode(Gb18030::encode(text)) == text;
+}
+
 // A name the file can hold as given: no line break, no blanks at its ends,
 // nothing that would make its line a section, a comment or cut the name.
 bool usableName(const QString &name, bool section)
@@ -46,7 +53,7 @@ bool usableName(const QString &name, bool section)
         if (section ? c == QLatin1Char(']') : c == QLatin1Char('='))
             return false;
     }
-    return section || (name.front() != QLatin1Char('[') && name.front() != QLatin1Char(';'));
+    return encodable(name) && (section || (name.front() != QLatin1Char('[') && name.front() != QLatin1Char(';')));
 }
 
 // A value that reads back exactly: one line, no blanks or quotes at its ends,
@@ -62,7 +69,7 @@ bool plainValue(const QString &value)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isSurrogate() || c == QChar(0xFFFD))
             return false;
     }
-    return Gb18030::encode(value).size() <= IniFile::MaxValueBytes;
+    return encodable(value) && Gb18030::encode(value).size() <= IniFile::MaxValueBytes;
 }
 
 QString textFrom(FuzzedDataProvider &fdp, size_t maxLength)

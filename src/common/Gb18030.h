@@ -10,7 +10,8 @@ namespace Gb18030 {
 // Bytes that are not GB18030 come back as U+FFFD, one per bad byte.
 QString decode(const QByteArray &bytes);
 
-// A lone surrogate, the one thing that cannot be encoded, is written as "?".
+// A character GB18030 cannot hold is written as "?": a lone surrogate, and the
+// few private-use code points the system's table leaves out (U+E843 is one).
 QByteArray encode(const QString &text);
 
 // Length in bytes of the character starting at `bytes[pos]` (1, 2 or 4); the
