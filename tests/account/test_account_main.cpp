@@ -14,6 +14,7 @@
 #include "session/SessionController.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
+#include "support/SimSignIn.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -139,18 +140,7 @@ TEST_F(AccountMainTest, TheLoginsPlanTimerLoadsThePlans)
     EXPECT_NE(m_main->findChild<QMenu *>(QStringLiteral("MenuLoadKeyWordList")), nullptr);
 
     // Sign the shared browser profile in, as the login window would.
-    s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-    BrowserPane *pane = m_main->WebBrowser3;
-    pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-    const quint64 load = pane->loadSerial();
-    ASSERT_TRUE(waitFor([&] { return pane->completedSerial() >= load; }));
-    if (!pane->currentAddress().contains(QLatin1String("userid="))) {
-        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-        pane->click(pane->element("a", "Submit"));
-        ASSERT_TRUE(waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }));
-    }
+    ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, m_main->WebBrowser3));
     AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
 
     m_main->session->Timer4->start();

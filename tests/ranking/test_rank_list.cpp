@@ -8,6 +8,7 @@
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
 #include "ranking/RankList.h"
+#include "support/SimSignIn.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -130,19 +131,7 @@ TEST_F(RankListTest, KeywordsThatTimeOutKeepTheirPlace)
 TEST_F(RankListTest, RegionRunsShareTheSignInOfTheProfile)
 {
     // Sign the shared profile in through one pane, as the login window would.
-    BrowserPane *pane = s_panes.front().get();
-    s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-    pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-    ASSERT_TRUE(pane->waitUntilLoaded(20000));
-    if (!pane->currentAddress().contains(QLatin1String("userid="))) {
-        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-        pane->click(pane->element("a", "Submit"));
-        ASSERT_TRUE(WaitUntil([pane] { return pane->currentAddress().contains(QLatin1String("userid=")); }, 400000));
-    }
-    // The console's first page has loaded before the runs begin, as after the login window.
-    ASSERT_TRUE(WaitUntil([pane] { return !pane->isBusy(); }, 400000));
+    ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, s_panes.front().get()));
 
     const QStringList some = keywords().mid(0, 6);
     const RankListReport one = RankKeywordList(panes(1), some, kDemo, QStringLiteral("广东"), {}, roomyBounds());

@@ -11,6 +11,7 @@
 #include "ranking/RankingRun.h"
 #include "shell/AdjustTab.h"
 #include "shell/Dialogs.h"
+#include "support/SimSignIn.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -114,20 +115,7 @@ protected:
     }
 
     // Signs the shared browser profile in, as the login window would.
-    void signInProfile()
-    {
-        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-        BrowserPane *pane = m_main->WebBrowser3;
-        pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-        ASSERT_TRUE(pane->waitUntilLoaded(20000));
-        if (!pane->currentAddress().contains(QLatin1String("userid="))) {
-            pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-            pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-            pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-            pane->click(pane->element("a", "Submit"));
-            ASSERT_TRUE(waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }));
-        }
-    }
+    void signInProfile() { ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, m_main->WebBrowser3)); }
 
     static SimServer *s_sim;
     QTemporaryDir m_dir;
