@@ -120,12 +120,9 @@ bool KeywordLookup::paneFree(BrowserPane *pane, bool preview)
 void KeywordLookup::Action(const QString &keyword, bool price, bool preview1, const QString &region1, bool preview2,
                            const QString &region2)
 {
-    // The newest look-up wins: an older one still waiting sees another number
-    // at its next step and stops, and its panes pass to this one.
-    const quint64 me = ++m_generation;
-    m_current = me;
-    m_lease.release();
-
+    // What this look-up can drive is settled first: with nothing to do (no
+    // box checked, or every chosen pane held by another operation) a look-up
+    // still waiting is left to finish.
     const bool drivePrice = price && paneFree(m_top, false);
     const bool drive1 = preview1 && paneFree(m_middle, true);
     const bool drive2 = preview2 && paneFree(m_bottom, true);
@@ -136,10 +133,14 @@ void KeywordLookup::Action(const QString &keyword, bool price, bool preview1, co
         items << m_middle->holdable();
     if (drive2)
         items << m_bottom->holdable();
-    if (items.isEmpty()) {
-        m_current = 0;
+    if (items.isEmpty())
         return;
-    }
+
+    // The newest look-up wins: an older one still waiting sees another number
+    // at its next step and stops, and its panes pass to this one.
+    const quint64 me = ++m_generation;
+    m_current = me;
+    m_lease.release();
     m_lease = Lease::take(items, operationName());
     if (!m_lease.isValid()) {
         m_current = 0;
@@ -273,9 +274,8 @@ void KeywordLookup::regionChanged()
 {
     if (AppSession().AccountName.isEmpty() || LastLookupKeyword.isEmpty())
         return;
-    // While the ranking run has the preview panes, a region change is its business.
-    if (heldByAnother(m_middle) || heldByAnother(m_bottom))
-        return;
+    // During a ranking run the price page is still repeated; the previews the
+    // run holds are skipped with one notice per hold, as for a double click.
     const LookupChoice choice = m_choice();
     Action(LastLookupKeyword, choice.price, choice.preview1, choice.region1, choice.preview2, choice.region2);
 }

@@ -142,14 +142,22 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
         templ->hide();
         templ->setToolTip(QStringLiteral("右击设置常用地域及网址"));
     }
-    connect(Combo1[0], &QComboBox::currentTextChanged, Label14_0, [this](const QString &text) {
-        Label14_0->setText(text);
-        Label14_0->adjustSize();
-    });
-    connect(Combo1[1], &QComboBox::currentTextChanged, Label2_0, [this](const QString &text) {
-        Label2_0->setText(text);
-        Label2_0->adjustSize();
-    });
+    // The template follows the box before anyone else hears of the change:
+    // these connections are the boxes' first. A handler of the change may let
+    // events run (the look-up waits for its pages), and Qt sends the text
+    // change only after it returns, with the text of its own moment even when
+    // the box has moved on meanwhile. So the caption is taken from the box
+    // itself, at the index change and again at the text change.
+    for (int i = 0; i < 2; ++i) {
+        QLabel *templ = i == 0 ? Label14_0 : Label2_0;
+        QComboBox *box = Combo1[i];
+        const auto follow = [templ, box] {
+            templ->setText(box->currentText());
+            templ->adjustSize();
+        };
+        connect(box, &QComboBox::currentIndexChanged, templ, follow);
+        connect(box, &QComboBox::currentTextChanged, templ, follow);
+    }
 
     Label1 = label(page, "Label1", QStringLiteral("网址："), 60, 1260);
     Combo2 = place<QComboBox>(page, "Combo2", 600, 1200, 1785, 300);
@@ -371,12 +379,14 @@ void RankingPanel::onFavouriteClicked(QLabel *label)
     const bool upper = Label14.contains(label);
     const int i = int(upper ? Label14.indexOf(label) : Label2.indexOf(label)) + 1;
     QComboBox *region = Combo1[upper ? 0 : 1];
-    const int match = region->findText(label->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (match >= 0)
-        region->setCurrentIndex(match);
+    // The address first: the region change may wait for the look-up's pages,
+    // and a newer click during that wait must not be undone afterwards.
     const int address = upper ? i - 1 : m_upperFavourites + i - 1;
     if (address < Combo2->count())
         Combo2->setCurrentIndex(address);
+    const int match = region->findText(label->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (match >= 0)
+        region->setCurrentIndex(match);
 }
 
 // --- Lists -------------------------------------------------------------------

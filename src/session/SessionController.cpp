@@ -7,7 +7,6 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/TimeScale.h"
-#include "common/WaitPumping.h"
 #include "shell/MainHost.h"
 #include "shell/MainLayout.h"
 
@@ -19,6 +18,7 @@ SessionController::SessionController(MainHost &host, QObject *parent)
     , Timer3(new QTimer(this))
     , Timer4(new QTimer(this))
     , m_host(host)
+    , m_keepAliveStep(new QTimer(this))
 {
     setObjectName(QStringLiteral("SessionController"));
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -28,6 +28,9 @@ SessionController::SessionController(MainHost &host, QObject *parent)
     Timer4->setSingleShot(true);
     connect(Timer3, &QTimer::timeout, this, &SessionController::KeepAliveTick);
     connect(Timer4, &QTimer::timeout, this, &SessionController::planLoadRequested);
+    m_keepAliveStep->setInterval(ScaledMs(10000));
+    m_keepAliveStep->setSingleShot(true);
+    connect(m_keepAliveStep, &QTimer::timeout, this, &SessionController::keepAliveStepDue);
 }
 
 QString SessionController::loginPage()
@@ -54,31 +57,60 @@ void SessionController::KeepAliveTick()
     Lease lease = Lease::take({pane->holdable()}, QStringLiteral("保持登录"));
     if (!lease.isValid())
         return;
+    m_keepAliveLease = std::move(lease);
+    m_keepAlivePane = pane;
     m_inTick = true;
-    QPointer<SessionController> self(this);
-    QPointer<BrowserPane> keepAlive(pane);
 
-    keepAlive->navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
+    pane->navigate(AppEndpoints().ConsoleSite + QStringLiteral("/fc-mc/spread/tool.do"));
     Timer3->stop();
-    WaitPumping(10000);
-    if (!self)
+    // The waits are timer steps rather than pumped waits: a ranking run or a
+    // loader started meanwhile would otherwise hold the cycle inside its own
+    // wait for its whole length, with the keep-alive stopped.
+    m_keepAliveCheckDue = true;
+    m_keepAliveStep->start();
+}
+
+void SessionController::keepAliveStepDue()
+{
+    if (!m_inTick)
         return;
-    AppSession().CurrentUserId =
-        keepAlive ? UserIdFromAddress(keepAlive->currentAddress()).value_or(QString()) : QString();
-    VerifyLogin();
-    WaitPumping(10000);
-    if (!self)
+    if (m_keepAliveCheckDue) {
+        m_keepAliveCheckDue = false;
+        keepAliveCheck();
+        if (m_inTick)
+            m_keepAliveStep->start();
         return;
-    if (keepAlive) {
-        const BrowserElement link = keepAlive->element(QStringLiteral("A"), QStringLiteral("MainNavToolLink"));
-        if (!self)
-            return;
-        if (!link.isNull() && keepAlive)
-            keepAlive->click(link);
     }
-    if (!self)
-        return;
+    keepAliveFinish();
+}
+
+void SessionController::keepAliveCheck()
+{
+    AppSession().CurrentUserId =
+        m_keepAlivePane ? UserIdFromAddress(m_keepAlivePane->currentAddress()).value_or(QString()) : QString();
+    VerifyLogin();
+}
+
+void SessionController::keepAliveFinish()
+{
+    const QPointer<BrowserPane> pane = m_keepAlivePane;
+    endKeepAliveCycle();
     Timer3->start();
+    // The link is found and clicked through page scripts, whose answers are
+    // waited for with events running: the cycle is over before them, so
+    // whatever starts in those waits finds the keep-alive in its rhythm.
+    if (!pane)
+        return;
+    const BrowserElement link = pane->element(QStringLiteral("A"), QStringLiteral("MainNavToolLink"));
+    if (pane && !link.isNull())
+        pane->click(link);
+}
+
+void SessionController::endKeepAliveCycle()
+{
+    m_keepAliveStep->stop();
+    m_keepAliveLease.release();
+    m_keepAlivePane.clear();
     m_inTick = false;
 }
 
@@ -103,6 +135,11 @@ frmLogin *SessionController::loginWindow() const
 
 void SessionController::collapseBanner()
 {
+    // What a cycle begun before this login has read or is loading belongs to
+    // the session before it: the new login wins. enterSignedInState starts
+    // the keep-alive afresh.
+    if (m_inTick)
+        endKeepAliveCycle();
     m_host.setBannerHeight(MainLayout::CollapsedBannerHeight);
     if (AppSettings().AutoLoadPlan == 1)
         Timer4->start();

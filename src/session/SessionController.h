@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/Lease.h"
+
 #include <QObject>
 #include <QPointer>
 
+class BrowserPane;
 class MainHost;
 class QTimer;
 class frmLogin;
@@ -25,7 +28,11 @@ public:
     int VerifyLogin();
 
     // One keep-alive cycle (Timer3's tick). It holds WebBrowser3 while it runs.
+    // The cycle returns at once and goes on from timers: its two waits are
+    // steps of its own, not waits that whatever starts meanwhile would nest in.
     void KeepAliveTick();
+    // A keep-alive cycle is under way (between its navigation and its end).
+    bool keepAliveRunning() const { return m_inTick; }
 
     // Shows the login window, or brings the open one forward. Whatever arrives
     // while the window is being made (a second click, a timer tick) finds it.
@@ -34,7 +41,8 @@ public:
 
     // The main window's part of a successful login, in two steps around the
     // login window hiding itself: the banner and the plan timer first, then
-    // the account box, caption, console pages and the keep-alive.
+    // the account box, caption, console pages and the keep-alive. A keep-alive
+    // cycle begun before the login ends without touching the session.
     void collapseBanner();
     void enterSignedInState();
 
@@ -46,7 +54,16 @@ signals:
     void planLoadRequested();
 
 private:
+    void keepAliveStepDue();
+    void keepAliveCheck();
+    void keepAliveFinish();
+    void endKeepAliveCycle();
+
     MainHost &m_host;
     QPointer<frmLogin> m_login;
+    QTimer *m_keepAliveStep;      // the cycle's two 10 s waits
+    QPointer<BrowserPane> m_keepAlivePane;
+    Lease m_keepAliveLease;
     bool m_inTick = false;
+    bool m_keepAliveCheckDue = false; // the first wait is running, the check follows it
 };

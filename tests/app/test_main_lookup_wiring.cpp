@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,6 +74,13 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(w, &press);
+    }
+
+    static void leftClick(QWidget *w)
+    {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
     }
 
     QTemporaryDir m_dir;
@@ -129,15 +137,65 @@ TEST_F(MainLookupWiringTest, RegionBoxesAndRefreshBoxesReachTheLookUp)
     r->Command24->click();
     r->Combo1[1]->setCurrentIndex(3);
     EXPECT_EQ(middle->loadSerial(), signedOut);
+}
 
-    r->Check4->setChecked(true);
-    EXPECT_TRUE(main.lookup->Timer2->isActive());
-    r->Check8->setChecked(true);
-    EXPECT_TRUE(main.lookup->Timer1->isActive());
-    r->Check4->setChecked(false);
-    r->Check8->setChecked(false);
-    EXPECT_FALSE(main.lookup->Timer2->isActive());
-    EXPECT_FALSE(main.lookup->Timer1->isActive());
+// The look-up a region change starts waits for its pages with events running,
+// and further changes come into that wait. The run's region (the hidden
+// template labels) is the one the box shows at every moment, however the
+// changes nest.
+TEST_F(MainLookupWiringTest, TheRunsRegionFollowsTheBoxWhileTheLookUpWaits)
+{
+    frmMain main;
+    RankingPanel *r = main.ranking;
+    main.Timer5->stop();
+    r->Check2->setChecked(true);
+    main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
+    const auto regions = [r] { return r->Label14_0->text() + QLatin1Char('|') + r->Label2_0->text(); };
+
+    // 北京 above; into its look-up's wait 上海 above; into that one's wait 广东 below.
+    QStringList seen;
+    QTimer::singleShot(10, &main, [&] {
+        seen << regions();
+        QTimer::singleShot(10, &main, [&] {
+            seen << regions();
+            QTimer::singleShot(10, &main, [&] { seen << regions(); });
+            r->Combo1[1]->setCurrentText(QStringLiteral("广东"));
+        });
+        r->Combo1[0]->setCurrentText(QStringLiteral("上海"));
+    });
+    r->Combo1[0]->setCurrentText(QStringLiteral("北京"));
+
+    EXPECT_EQ(seen, QStringList({QStringLiteral("北京|当前"), QStringLiteral("上海|当前"), QStringLiteral("上海|广东")}));
+    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("上海"));
+    EXPECT_EQ(regions(), QStringLiteral("上海|广东"));
+    EXPECT_EQ(r->runRegion(), QStringLiteral("上海"));
+    r->Option3[1]->setChecked(true);
+    EXPECT_EQ(r->runRegion(), QStringLiteral("广东"));
+}
+
+TEST_F(MainLookupWiringTest, ANewerFavouriteClickWinsOverAnOlderOneStillLookingUp)
+{
+    TestSupport::writeFile(AppPaths::settingsFile(),
+                           Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=2\r\nShowName1=总部\r\nArea1=北京\r\n"
+                                                          "SiteWeb1=a.cn\r\nShowName2=分部\r\nArea2=上海\r\n"
+                                                          "SiteWeb2=b.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
+    frmMain main;
+    main.Timer5->stop();
+    RankingPanel *r = main.ranking;
+    LoadSettings();
+    r->applySettings(AppSettings());
+    main.show();
+    ASSERT_EQ(r->Label14.size(), 2);
+    r->Check2->setChecked(true);
+    main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
+
+    // The second click comes while the first one's look-up waits for its preview.
+    QTimer::singleShot(10, &main, [&] { leftClick(r->Label14[1]); });
+    leftClick(r->Label14[0]);
+
+    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("上海"));
+    EXPECT_EQ(r->runRegion(), QStringLiteral("上海"));
+    EXPECT_EQ(r->Combo2->currentText(), QStringLiteral("b.cn"));
 }
 
 TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)

@@ -11,6 +11,7 @@
 #include "inspect/KeywordLookup.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/SimSignIn.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -54,6 +55,9 @@ protected:
         m_window->resize(1000, 800);
         m_host = std::make_unique<FakeMainHost>(m_window.get());
         m_lookup = new KeywordLookup(*m_host, [this] { return m_choice; }, m_window.get());
+        // Pages that come give a busy machine all the time they need; the
+        // test of the faults sets the bound it is about.
+        m_lookup->pageBoundMs = 400000;
         top = m_host->pane(QStringLiteral("WebBrowser2"));
         middle = m_host->pane(QStringLiteral("WebBrowser1"));
         bottom = m_host->pane(QStringLiteral("WebBrowser6"));
@@ -73,17 +77,8 @@ protected:
     // through the login page, as the login window would.
     void signIn()
     {
-        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
         BrowserPane pane;
-        pane.navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-        ASSERT_TRUE(pane.waitUntilLoaded(20000));
-        if (pane.currentAddress().contains(QLatin1String("userid=")))
-            return;
-        pane.setValue(pane.element("input", "entered_login"), QStringLiteral("demo"));
-        pane.setValue(pane.element("input", "entered_password"), QStringLiteral("demo123"));
-        pane.setValue(pane.element("input", "entered_imagecode"), QStringLiteral("AB12"));
-        pane.click(pane.element("a", "Submit"));
-        ASSERT_TRUE(waitFor([&] { return pane.currentAddress().contains(QLatin1String("userid=") + kUserId); }));
+        ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, &pane));
     }
 
     // Waits up to `boundMs` of real time (WaitPumping's intervals are scaled for the test).
@@ -325,11 +320,46 @@ TEST_F(KeywordLookupTest, AnOlderLookUpWaitingForItsPreviewDrivesNothingMore)
     EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E6%9C%BA%E7%A5%A8"), 1));
 }
 
+// A region change that finds nothing to look up comes into a look-up's wait:
+// the look-up under way goes on to its preview's reload.
+TEST_F(KeywordLookupTest, ARegionChangeWithNothingToLookUpLeavesTheRunningOneAlone)
+{
+    const struct {
+        const char *name;
+        LookupChoice change;
+        bool runHoldsBottom; // the ranking run has the lower preview
+    } cases[] = {
+        {"no box checked", LookupChoice{false, false, QStringLiteral("北京"), false, QStringLiteral("上海"), false}, false},
+        {"only a pane the run holds", LookupChoice{false, false, QStringLiteral("北京"), true, QStringLiteral("上海"), false},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Lease> run;
+        if (c.runHoldsBottom)
+            run = std::make_unique<Lease>(Lease::take({bottom->holdable()}, QStringLiteral("查询排名")));
+        m_choice = LookupChoice{false, true, QStringLiteral("北京"), false, QString(), false};
+        ASSERT_TRUE(loaded(middle));
+        const quint64 before = middle->loadSerial();
+        QTimer::singleShot(10, m_window.get(), [&] {
+            m_choice = c.change;
+            m_lookup->regionChanged();
+        });
+        m_lookup->lookUpFromRankingList(QStringLiteral("鲜花"));
+
+        EXPECT_FALSE(m_lookup->isRunning());
+        // Its load and its reload.
+        EXPECT_EQ(middle->loadSerial(), before + 2);
+        EXPECT_FALSE(middle->holdable()->isHeld());
+    }
+}
+
 // Each way the price page can fail: the look-up ends by itself within the
 // page's bound, says "价格页面未能打开" once when there is no price page, lets
 // go of its panes, and the preview step still runs.
 TEST_F(KeywordLookupTest, PricePageFaultsAreGivenUpOnceAndThePreviewStillRuns)
 {
+    m_lookup->pageBoundMs = 15000;
     using Mode = PriceToolSwitch::Mode;
     const struct {
         const char *name;
@@ -397,17 +427,22 @@ TEST_F(KeywordLookupTest, WhileARunHoldsThePreviewsOnlyThePriceAndTheCopyWork)
     EXPECT_EQ(bottom->loadSerial(), bottomBefore);
     EXPECT_EQ(logCount(KeywordLookup::previewsHeldByRunText()), 1);
 
-    // A region change during the run repeats nothing, the price page included.
+    // A region change during the run repeats the price part alone, without
+    // a further notice for the same hold.
     m_lookup->LastLookupKeyword = QStringLiteral("英语培训");
     m_lookup->regionChanged();
-    WaitPumping(4000);
-    EXPECT_FALSE(top->engineBodyHtml().contains(QStringLiteral("英语培训")));
+    EXPECT_TRUE(showsPrice(QStringLiteral("英语培训")));
+    EXPECT_EQ(middle->loadSerial(), middleBefore);
+    EXPECT_EQ(bottom->loadSerial(), bottomBefore);
+    EXPECT_EQ(logCount(KeywordLookup::previewsHeldByRunText()), 1);
 
-    // Paused, the run lets go: the region change repeats the look-up.
+    // Paused, the run lets go: the region change repeats the whole look-up.
     run.reset();
+    m_lookup->LastLookupKeyword = QStringLiteral("鲜花");
     m_lookup->regionChanged();
     EXPECT_GT(middle->loadSerial(), middleBefore);
-    EXPECT_TRUE(showsPrice(QStringLiteral("英语培训")));
+    EXPECT_GT(bottom->loadSerial(), bottomBefore);
+    EXPECT_TRUE(showsPrice(QStringLiteral("鲜花")));
 
     // A new hold is told about once more.
     run = std::make_unique<Lease>(Lease::take({middle->holdable(), bottom->holdable()}, QStringLiteral("查询排名")));

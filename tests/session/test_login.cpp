@@ -120,6 +120,13 @@ protected:
         return waitFor([&] { return login.isNull(); }) && AppSession().isValid();
     }
 
+    // One whole keep-alive cycle: its page, its check and its link.
+    bool keepAliveCycle()
+    {
+        m_main->session->KeepAliveTick();
+        return waitFor([this] { return !m_main->session->keepAliveRunning(); });
+    }
+
     static SimServer *s_sim;
     static QTemporaryDir *s_dir;
     std::unique_ptr<frmMain> m_main;
@@ -396,12 +403,12 @@ TEST_F(LoginTest, VerifyLoginRows)
 TEST_F(LoginTest, KeepAliveReportsALostSessionAndAnotherAccount)
 {
     ASSERT_TRUE(signIn());
-    m_main->session->KeepAliveTick();
+    ASSERT_TRUE(keepAliveCycle());
     EXPECT_TRUE(AppSession().isValid());
     EXPECT_TRUE(m_main->session->Timer3->isActive());
 
     s_sim->setAnswerAsOtherAccount(true);
-    m_main->session->KeepAliveTick();
+    ASSERT_TRUE(keepAliveCycle());
     EXPECT_EQ(AppSession().CurrentUserId, QStringLiteral("87654321"));
     EXPECT_TRUE(m_main->logText().endsWith(QStringLiteral("请不要登录其他帐户,请重新登录\r\n")));
     EXPECT_EQ(m_main->layout().ProgressBar1.height, 705);
@@ -409,10 +416,63 @@ TEST_F(LoginTest, KeepAliveReportsALostSessionAndAnotherAccount)
 
     s_sim->setAnswerAsOtherAccount(false);
     s_sim->expireSessions();
-    m_main->session->KeepAliveTick();
+    ASSERT_TRUE(keepAliveCycle());
     EXPECT_EQ(AppSession().CurrentUserId, QString());
     EXPECT_TRUE(m_main->logText().endsWith(QStringLiteral("请先登录百度帐号\r\n")));
     EXPECT_TRUE(m_main->session->Timer3->isActive());
+}
+
+// A new login completes while a keep-alive cycle waits for a page asked for
+// before it (here one that answers for another account): the cycle ends
+// without a word and the new session stands.
+TEST_F(LoginTest, ALoginDuringAKeepAliveWaitWins)
+{
+    ASSERT_TRUE(signIn());
+    s_sim->setAnswerAsOtherAccount(true);
+    SessionController *session = m_main->session;
+    const int logged = m_main->logText().size();
+    session->KeepAliveTick();
+
+    // The main window's part of the login, as the login window runs it.
+    AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+    session->collapseBanner();
+    session->enterSignedInState();
+    EXPECT_TRUE(waitFor([&] { return m_main->WebBrowser3->currentAddress().contains(QLatin1String("userid=87654321")); }));
+    s_sim->setAnswerAsOtherAccount(false);
+    // Well past both of the cycle's waits.
+    WaitPumping(25000);
+
+    EXPECT_FALSE(session->keepAliveRunning());
+    EXPECT_TRUE(AppSession().isValid());
+    const QString added = m_main->logText().mid(logged);
+    EXPECT_FALSE(added.contains(QStringLiteral("请不要登录其他帐户"))) << added.toStdString();
+    EXPECT_FALSE(added.contains(QStringLiteral("请先登录百度帐号"))) << added.toStdString();
+    EXPECT_EQ(m_main->layout().ProgressBar1.height, 30);
+    EXPECT_TRUE(session->Timer3->isActive());
+    EXPECT_FALSE(m_main->WebBrowser3->holdable()->isHeld());
+}
+
+// A long command started inside the cycle's wait (a ranking run, a loader)
+// does not hold the cycle up: it checks and ends on time, and the keep-alive
+// runs on while the command still waits.
+TEST_F(LoginTest, ACommandStartedInAKeepAliveWaitLeavesItsRhythm)
+{
+    ASSERT_TRUE(signIn());
+    SessionController *session = m_main->session;
+    bool commandEnded = false;
+    bool cycleEndedInside = false;
+    bool keepAliveOnInside = false;
+    QTimer::singleShot(100, m_main.get(), [&] {
+        cycleEndedInside = waitFor([&] { return !session->keepAliveRunning(); }, 15000);
+        keepAliveOnInside = session->Timer3->isActive();
+        commandEnded = true;
+    });
+    session->KeepAliveTick();
+    ASSERT_TRUE(waitFor([&] { return commandEnded; }, 30000));
+    EXPECT_TRUE(cycleEndedInside);
+    EXPECT_TRUE(keepAliveOnInside);
+    EXPECT_TRUE(AppSession().isValid());
+    EXPECT_FALSE(m_main->WebBrowser3->holdable()->isHeld());
 }
 
 TEST_F(LoginTest, PasswordIsKeptNowhere)
