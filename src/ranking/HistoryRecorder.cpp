@@ -125,11 +125,18 @@ void HistoryRecorder::end(bool done)
         giveUp();
 }
 
-void HistoryRecorder::resume()
+void HistoryRecorder::resume(const QStringList &keywords, int kept)
 {
     if (m_runId == 0 || !m_ended)
         return;
     m_ended = false;
-    if (!m_history->resumeRun(m_runId))
+    const Cost cost(m_costNs);
+    const qint64 id = m_history->continueRun(m_runId, keywords, kept, m_options.keepPagesRuns);
+    if (id == 0) {
         giveUp();
+        return;
+    }
+    if (id != m_runId && m_log)
+        m_log(QStringLiteral("关键词列表在暂停时改变了:第%1次查询停在这里,接着查询的结果记为第%2次查询").arg(m_runId).arg(id));
+    m_runId = id;
 }
