@@ -738,6 +738,22 @@ TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
         EXPECT_EQ(stayed, c.stays);
         EXPECT_LE(first.checked, first.planned);
     }
+
+    // A list left empty: nothing goes on, the paused run stays as it was.
+    QFile::remove(path());
+    m_log.clear();
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {"a", "b"});
+    r->record(0, QStringLiteral("a"), line, false, ResultPageReading(), QString());
+    r->end(false);
+    r->resume({}, 0);
+    r->end(true);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    ASSERT_EQ(history.runs().size(), 1);
+    EXPECT_EQ(history.runs().front().state, HistoryRun::State::Stopped);
+    EXPECT_EQ(history.runs().front().checked, 1);
 }
 
 } // namespace
