@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -287,7 +287,7 @@ void frmHistory::refresh()
 
 void frmHistory::fillRuns()
 {
-    // Who looks at the newest run goes on with the newest, a run recorded meanwhile.
+    // Whoever is on the newest run stays on the newest, a run recorded meanwhile included.
     const bool onNewest = m_runId == 0 || m_runs->rowCount() == 0
                           || m_runs->item(0, 0)->data(Qt::UserRole).toLongLong() == m_runId;
     const qint64 keep = onNewest ? 0 : m_runId;
