@@ -85,32 +85,47 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
 {
     HistoryAnswer answer;
     RankingHistory history;
-    if (!history.open(historyFile, RankingHistory::Mode::Read) && !history.error().isEmpty()) {
+    // A read that fails is no answer: nothing printed, the reason instead.
+    auto unreadable = [&history, &answer] {
         answer.status = HistoryAnswer::Status::Unreadable;
         answer.error = history.error();
+        answer.output.clear();
         return answer;
-    }
+    };
+    if (!history.open(historyFile, RankingHistory::Mode::Read) && !history.error().isEmpty())
+        return unreadable();
     const bool bySelection = query.run != 0 || !query.keyword.isEmpty();
 
     if (!bySelection && !query.csv) {
-        for (const HistoryRun &run : history.runs())
+        const QList<HistoryRun> runs = history.runs();
+        if (history.readFailed())
+            return unreadable();
+        for (const HistoryRun &run : runs)
             answer.output += runLine(run).toUtf8();
         return answer;
     }
 
     QList<HistoryEntry> entries;
     if (!query.keyword.isEmpty()) {
-        for (const HistoryEntry &e : history.keywordHistory(query.keyword)) {
+        const QList<HistoryEntry> found = history.keywordHistory(query.keyword);
+        if (history.readFailed())
+            return unreadable();
+        for (const HistoryEntry &e : found) {
             if (query.run == 0 || e.runId == query.run)
                 entries << e;
         }
     } else if (query.run != 0) {
         // A run that exists but was cut off before its first keyword is found, and empty.
-        if (!history.run(query.run)) {
+        const bool exists = history.run(query.run).has_value();
+        if (history.readFailed())
+            return unreadable();
+        if (!exists) {
             answer.status = HistoryAnswer::Status::NotFound;
             return answer;
         }
         entries = history.entries(query.run);
+        if (history.readFailed())
+            return unreadable();
     }
     if (!query.keyword.isEmpty() && entries.isEmpty()) {
         answer.status = HistoryAnswer::Status::NotFound;
@@ -122,8 +137,8 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
         if (bySelection) {
             for (const HistoryEntry &e : entries)
                 csv.add(e);
-        } else {
-            history.forEachEntry([&csv](const HistoryEntry &e) { csv.add(e); });
+        } else if (!history.forEachEntry([&csv](const HistoryEntry &e) { csv.add(e); })) {
+            return unreadable();
         }
         answer.output = csv.bytes();
         return answer;

@@ -7,8 +7,8 @@
 
 // One field of a CSV line: quoted when it holds a comma, a quote or a line
 // end (quotes doubled). Text from outside (keywords, addresses, regions) that
-// a spreadsheet would take for a formula (= + - @ first) gets a leading
-// apostrophe, so opening the file never runs anything.
+// a spreadsheet would take for a formula (= + - @ TAB or CR first) gets a
+// leading apostrophe, so opening the file never runs anything.
 QString CsvField(const QString &text, bool fromOutside = false);
 
 // History entries as a CSV file for spreadsheet programs: UTF-8 with a
@@ -40,7 +40,7 @@ struct HistoryAnswer {
     enum class Status {
         Found,      // the output is the answer (possibly empty: an empty history)
         NotFound,   // no such run or keyword; nothing to print
-        Unreadable, // the file cannot be read: error() says why
+        Unreadable, // the file cannot be read, or not to the end: error says why
     };
     Status status = Status::Found;
     QByteArray output; // UTF-8

@@ -125,11 +125,30 @@ void HistoryRecorder::end(bool done)
         giveUp();
 }
 
-void HistoryRecorder::resume()
+void HistoryRecorder::resume(const QStringList &keywords, int kept)
 {
     if (m_runId == 0 || !m_ended)
         return;
+    const Cost cost(m_costNs);
+    const qint64 paused = m_runId;
+    const QString newRun =
+        QStringLiteral("关键词列表在暂停时改变了:第%1次查询停在这里,接着查询的结果记为新的一次查询").arg(paused);
+    if (kept <= 0) {
+        // No result goes on: the list is checked afresh, a new run from its
+        // first result, as a start makes it (none for a list left empty).
+        const HistoryRun of = m_run;
+        begin(m_options, of.origin, of.region, of.displayAddress, keywords);
+        if (!keywords.isEmpty() && m_log)
+            m_log(newRun);
+        return;
+    }
     m_ended = false;
-    if (!m_history->resumeRun(m_runId))
+    const qint64 id = m_history->continueRun(m_runId, keywords, kept, m_options.keepPagesRuns);
+    if (id == 0) {
         giveUp();
+        return;
+    }
+    m_runId = id;
+    if (id != paused && m_log)
+        m_log(newRun);
 }

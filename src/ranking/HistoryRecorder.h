@@ -36,8 +36,11 @@ public:
                 const ResultPageReading &reading, const QString &pageHtml);
     // The run stops (paused or cut short) or is done.
     void end(bool done);
-    // A paused run goes on.
-    void resume();
+    // A paused run goes on over `keywords`, the list as it is now, of which the
+    // first `kept` keep their results. A list edited while paused is followed
+    // (RankingHistory::continueRun); with no result kept the list is checked
+    // afresh, a new run from its first result.
+    void resume(const QStringList &keywords, int kept);
 
     // A run is being kept (or will be, with its first keyword).
     bool isRecording() const { return m_runId != 0 || m_waiting; }

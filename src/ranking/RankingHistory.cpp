@@ -5,12 +5,15 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <atomic>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +27,11 @@ constexpr int kBusyTimeoutMs = 3000;
 // Pages are HTML: zlib's fast level compresses them nearly as well as its best.
 constexpr int kPageCompression = 1;
 
-const char *const kSchema[] = {
-    "CREATE TABLE runs ("
-    " id INTEGER PRIMARY KEY,"
+// AUTOINCREMENT: the number of a deleted run is never given again, so that a
+// run number (in CSV file names, `--run N`, a recorder still writing) always
+// names the same run.
+const char kRunsColumns[] =
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " started INTEGER NOT NULL," // ms since the epoch
     " ended INTEGER,"
     " state INTEGER NOT NULL,"
@@ -40,7 +45,15 @@ const char *const kSchema[] = {
     " link INTEGER NOT NULL DEFAULT 0,"
     " right_side INTEGER NOT NULL DEFAULT 0,"
     " none INTEGER NOT NULL DEFAULT 0,"
-    " failed INTEGER NOT NULL DEFAULT 0)",
+    " failed INTEGER NOT NULL DEFAULT 0)";
+
+QString runsTable(const char *name)
+{
+    return QStringLiteral("CREATE TABLE %1 (").arg(QLatin1String(name)) + QLatin1String(kRunsColumns);
+}
+
+// After the runs table.
+const char *const kSchema[] = {
     "CREATE TABLE entries ("
     " id INTEGER PRIMARY KEY,"
     " run_id INTEGER NOT NULL REFERENCES runs(id),"
@@ -61,6 +74,25 @@ const char *const kSchema[] = {
     " html BLOB NOT NULL)",
     "CREATE INDEX pages_by_run ON pages(run_id)",
 };
+
+// Layout 1 to 2: the runs table made anew with AUTOINCREMENT (SQLite cannot
+// add it to a table), every run and its number kept. Numbers of runs deleted
+// under layout 1 are not known: one above the highest kept may be given once more.
+const char *const kUpgradeFrom1[] = {
+    "INSERT INTO runs_2 SELECT * FROM runs",
+    "DROP TABLE runs",
+    "ALTER TABLE runs_2 RENAME TO runs",
+};
+
+// A run's counts from its entries.
+const QString kRecount = QStringLiteral(
+    "UPDATE runs SET checked = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id),"
+    " promoted = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id AND e.category = 1),"
+    " link = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id AND e.category = 2),"
+    " right_side = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id AND e.category = 3),"
+    " none = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id AND e.category = 4),"
+    " failed = (SELECT count(*) FROM entries e WHERE e.run_id = runs.id AND e.category = 5)"
+    " WHERE id = ?");
 
 const QString kEntryColumns = QStringLiteral(
     "e.id, e.run_id, e.position, e.keyword, e.line, e.category, e.failed,"
@@ -130,12 +162,44 @@ HistoryEntry entryFrom(const QSqlQuery &q)
     return e;
 }
 
-// The user's word, even for a user (root) who could write it anyway.
+// The user's word, even for a user (root) who could write it anyway; a folder as a file.
 bool readOnlyFile(const QString &path)
 {
     struct stat info {};
     const QByteArray name = QFile::encodeName(path);
     return ::stat(name.constData(), &info) == 0 && ((info.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0);
+}
+
+// SQLite's companions of a file in WAL mode.
+const char *const kCompanions[] = {"-wal", "-shm"};
+
+// A WAL that holds writes not yet in the file itself.
+bool pendingWal(const QString &path)
+{
+    return QFileInfo(path + QLatin1String("-wal")).size() > 0;
+}
+
+// The file for a read that never writes, locks or leaves anything beside it:
+// SQLite takes it as it is and makes no WAL companions.
+QString immutableUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+           + QStringLiteral("?mode=ro&immutable=1");
+}
+
+// Companions left without write permission (a read-only open of a read-only
+// file makes them with its mode) make every write fail once the file is
+// writable again: they get the file's own permissions back.
+void mendCompanions(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const QFile::Permissions mode = QFile::permissions(path);
+    for (const char *suffix : kCompanions) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && readOnlyFile(companion))
+            QFile::setPermissions(companion, mode);
+    }
 }
 
 } // namespace
@@ -250,16 +314,26 @@ bool RankingHistory::open(const QString &path, Mode mode)
     const bool exists = QFileInfo::exists(path);
     if (mode == Mode::Read && !exists)
         return false;
-    const bool readOnly = mode == Mode::Read || (exists && readOnlyFile(path));
+    const bool fileReadOnly = exists && readOnlyFile(path);
+    const bool folderReadOnly = readOnlyFile(QFileInfo(path).absolutePath());
+    const bool readOnly = mode == Mode::Read || fileReadOnly || folderReadOnly;
+    // Nobody writes a file the user made read-only: read as it is, nothing made
+    // beside it. Unless a writer left writes in its WAL, which only a reader that
+    // uses the WAL sees.
+    const bool immutable = exists && (fileReadOnly || folderReadOnly) && !pendingWal(path);
+    if (!readOnly)
+        mendCompanions(path);
 
     static std::atomic<int> s_connections{0};
     const QString name = QStringLiteral("vantrel-history-%1").arg(++s_connections);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(immutable ? immutableUri(path) : path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
         if (readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (immutable)
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
         db.setConnectOptions(options);
         if (!db.open()) {
             const QString why = db.lastError().text();
@@ -270,6 +344,8 @@ bool RankingHistory::open(const QString &path, Mode mode)
     }
     m_connection = name;
     m_writable = !readOnly;
+    const QString readOnlyReason = fileReadOnly || !folderReadOnly ? QStringLiteral("文件是只读的")
+                                                                    : QStringLiteral("文件夹是只读的");
 
     // The version first, before anything could write: a newer file stays as it is.
     const std::optional<int> version = schemaVersion();
@@ -283,10 +359,18 @@ bool RankingHistory::open(const QString &path, Mode mode)
         if (!m_writable) {
             // An empty file that may not be written: an empty history.
             if (mode == Mode::Write)
-                m_error = QStringLiteral("文件是只读的");
+                m_error = readOnlyReason;
             return true;
         }
         if (!createSchema()) {
+            const QString why = m_error;
+            close();
+            m_error = why;
+            return false;
+        }
+    } else if (*version < kSchemaVersion && m_writable) {
+        // An older layout is read as it is; brought up to date only where it may be written.
+        if (!upgradeSchema(*version)) {
             const QString why = m_error;
             close();
             m_error = why;
@@ -298,7 +382,7 @@ bool RankingHistory::open(const QString &path, Mode mode)
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } else if (mode == Mode::Write) {
-        m_error = QStringLiteral("文件是只读的");
+        m_error = readOnlyReason;
     }
     return true;
 }
@@ -341,8 +425,11 @@ bool RankingHistory::createSchema()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
-    for (const char *statement : kSchema) {
-        if (!exec(QString::fromLatin1(statement))) {
+    QStringList statements{runsTable("runs")};
+    for (const char *statement : kSchema)
+        statements << QString::fromLatin1(statement);
+    for (const QString &statement : statements) {
+        if (!exec(statement)) {
             db.rollback();
             return false;
         }
@@ -352,6 +439,61 @@ bool RankingHistory::createSchema()
         return fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
     }
     return true;
+}
+
+bool RankingHistory::upgradeSchema(int from)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // All or nothing: a file cut off in the middle stays of its old layout.
+    if (!db.transaction())
+        return fail(QStringLiteral("无法更新排名历史的格式"), db.lastError().text());
+    QStringList statements;
+    if (from < 2) {
+        statements << runsTable("runs_2");
+        for (const char *statement : kUpgradeFrom1)
+            statements << QString::fromLatin1(statement);
+    }
+    statements << QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion);
+    for (const QString &statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            const QString why = q.lastError().text();
+            q.finish();
+            db.rollback();
+            return fail(QStringLiteral("无法更新排名历史的格式"), why);
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("无法更新排名历史的格式"), why);
+    }
+    return true;
+}
+
+void RankingHistory::releaseFreePages()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("PRAGMA freelist_count")) || !count.next())
+        return;
+    const int pages = count.value(0).toInt();
+    count.finish();
+    if (pages <= 0)
+        return;
+    // Each step of the statement gives one page back, and the driver steps a
+    // statement without columns only once per exec: one exec per page, all in
+    // one write.
+    if (!db.transaction())
+        return;
+    QSqlQuery vacuum(db);
+    if (vacuum.prepare(QStringLiteral("PRAGMA incremental_vacuum"))) {
+        for (int i = 0; i < pages && vacuum.exec(); ++i) {
+        }
+    }
+    vacuum.finish();
+    if (!db.commit())
+        db.rollback();
 }
 
 QString RankingHistory::listKeyOf(const QStringList &keywords)
@@ -386,16 +528,20 @@ qint64 RankingHistory::beginRun(const HistoryRun &run, const QStringList &keywor
         return 0;
     }
     const qint64 id = q.lastInsertId().toLongLong();
+    dropOldPages(keepPagesRuns);
+    return id;
+}
 
-    // Pages of the newest runs only, this one counted.
-    QSqlQuery prune(db);
+void RankingHistory::dropOldPages(int keepPagesRuns)
+{
+    // Pages of the newest runs only, the one just begun counted.
+    QSqlQuery prune(QSqlDatabase::database(m_connection, false));
     // Run ids only grow: the pages to drop are those below the oldest run kept, an index range.
     prune.prepare(QStringLiteral("DELETE FROM pages WHERE run_id < (SELECT min(id) FROM"
                                  " (SELECT id FROM runs ORDER BY id DESC LIMIT ?))"));
     prune.addBindValue(qMax(1, keepPagesRuns));
     if (prune.exec() && prune.numRowsAffected() > 0)
-        exec(QStringLiteral("PRAGMA incremental_vacuum"));
-    return id;
+        releaseFreePages();
 }
 
 bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml)
@@ -433,7 +579,9 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
             count.addBindValue(int(category));
         count.addBindValue(entry.runId);
         ok = count.exec() && count.numRowsAffected() == 1;
-        why = ok ? QString() : count.lastError().text();
+        // No row: the run was deleted meanwhile, and its number is nobody else's.
+        if (!ok)
+            why = count.lastError().isValid() ? count.lastError().text() : QStringLiteral("这次查询的记录已被删除");
         if (ok && !pageHtml.isEmpty()) {
             QSqlQuery &page = m_statements->page;
             page.addBindValue(id);
@@ -475,6 +623,105 @@ bool RankingHistory::resumeRun(qint64 runId)
     return q.exec() || fail(QStringLiteral("写入失败"), q.lastError().text());
 }
 
+qint64 RankingHistory::continueRun(qint64 runId, const QStringList &keywords, int kept, int keepPagesRuns)
+{
+    if (!isWritable()) {
+        fail(QStringLiteral("文件是只读的"), QString());
+        return 0;
+    }
+    const std::optional<HistoryRun> of = run(runId);
+    if (!of) {
+        if (!readFailed())
+            fail(QStringLiteral("这次查询的记录已被删除"), QString());
+        return 0;
+    }
+    const QList<HistoryEntry> checked = entries(runId);
+    if (readFailed())
+        return 0;
+    // Each kept result is the run's entry of its keyword, the first not yet
+    // taken (a list may hold a keyword twice).
+    QHash<QString, QList<qint64>> byKeyword;
+    for (const HistoryEntry &e : checked)
+        byKeyword[e.keyword] << e.id;
+    QList<std::pair<qint64, int>> moves; // entry, its place in the list
+    for (int i = 0; i < qMin(kept, int(keywords.size())); ++i) {
+        QList<qint64> &ids = byKeyword[keywords[i]];
+        if (!ids.isEmpty())
+            moves.append({ids.takeFirst(), i});
+    }
+    const bool whole = moves.size() == checked.size();
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        fail(QStringLiteral("写入失败"), db.lastError().text());
+        return 0;
+    }
+    auto abandon = [&](const QSqlQuery &q) {
+        const QString why = q.lastError().text();
+        db.rollback();
+        fail(QStringLiteral("写入失败"), why);
+        return qint64(0);
+    };
+    qint64 target = runId;
+    QSqlQuery q(db);
+    if (whole) {
+        q.prepare(QStringLiteral("UPDATE runs SET ended = NULL, state = ?, planned = ?, list_key = ? WHERE id = ?"));
+        q.addBindValue(int(HistoryRun::State::Running));
+        q.addBindValue(int(keywords.size()));
+        q.addBindValue(listKeyOf(keywords));
+        q.addBindValue(runId);
+        if (!q.exec())
+            return abandon(q);
+    } else {
+        q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned,"
+                                 " list_key) VALUES (?, NULL, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(msOf(QDateTime::currentDateTime()));
+        q.addBindValue(int(HistoryRun::State::Running));
+        q.addBindValue(int(of->origin));
+        q.addBindValue(of->region);
+        q.addBindValue(of->displayAddress);
+        q.addBindValue(int(keywords.size()));
+        q.addBindValue(listKeyOf(keywords));
+        if (!q.exec())
+            return abandon(q);
+        target = q.lastInsertId().toLongLong();
+    }
+    QSqlQuery move(db), movePage(db);
+    move.prepare(QStringLiteral("UPDATE entries SET run_id = ?, position = ? WHERE id = ?"));
+    movePage.prepare(QStringLiteral("UPDATE pages SET run_id = ? WHERE entry_id = ?"));
+    for (const auto &[entry, position] : moves) {
+        move.addBindValue(target);
+        move.addBindValue(position);
+        move.addBindValue(entry);
+        if (!move.exec())
+            return abandon(move);
+        if (target != runId) {
+            movePage.addBindValue(target);
+            movePage.addBindValue(entry);
+            if (!movePage.exec())
+                return abandon(movePage);
+        }
+    }
+    if (target != runId) {
+        QSqlQuery recount(db);
+        recount.prepare(kRecount);
+        for (qint64 id : {runId, target}) {
+            recount.addBindValue(id);
+            if (!recount.exec())
+                return abandon(recount);
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        fail(QStringLiteral("写入失败"), why);
+        return 0;
+    }
+    if (target != runId)
+        dropOldPages(keepPagesRuns);
+    return target;
+}
+
 bool RankingHistory::deleteRun(qint64 runId)
 {
     if (!isWritable())
@@ -498,86 +745,126 @@ bool RankingHistory::deleteRun(qint64 runId)
         db.rollback();
         return fail(QStringLiteral("删除失败"), why);
     }
-    exec(QStringLiteral("PRAGMA incremental_vacuum"));
+    releaseFreePages();
     return true;
+}
+
+void RankingHistory::readFailure(const QString &detail) const
+{
+    m_readFailed = true;
+    fail(QStringLiteral("读取失败"), detail);
 }
 
 QList<HistoryRun> RankingHistory::runs() const
 {
+    m_readFailed = false;
     QList<HistoryRun> found;
     if (!isOpen())
         return found;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs ORDER BY started DESC, id DESC")))
-        fail(QStringLiteral("读取失败"), q.lastError().text());
+    if (!q.exec(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs ORDER BY started DESC, id DESC"))) {
+        readFailure(q.lastError().text());
+        return found;
+    }
     while (q.next())
         found << runFrom(q);
+    // A read that stops on a damaged page ends like one at the last row.
+    if (q.lastError().isValid())
+        readFailure(q.lastError().text());
     return found;
 }
 
 std::optional<HistoryRun> RankingHistory::run(qint64 runId) const
 {
+    m_readFailed = false;
     if (!isOpen())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs WHERE id = ?"));
     q.addBindValue(runId);
-    if (!q.exec() || !q.next())
+    if (!q.exec() || !q.next()) {
+        if (q.lastError().isValid())
+            readFailure(q.lastError().text());
         return std::nullopt;
+    }
     return runFrom(q);
 }
 
 QList<HistoryEntry> RankingHistory::entries(qint64 runId) const
 {
-    return selectEntries(QStringLiteral(" WHERE e.run_id = ? ORDER BY e.position, e.id"), runId);
+    return selectEntries(QStringLiteral(" WHERE e.run_id = ? ORDER BY e.position, e.id"), {runId});
 }
 
 QList<HistoryEntry> RankingHistory::keywordHistory(const QString &keyword) const
 {
-    return selectEntries(QStringLiteral(" WHERE e.keyword = ? ORDER BY r.started, r.id, e.position, e.id"), keyword);
+    return selectEntries(QStringLiteral(" WHERE e.keyword = ? ORDER BY r.started, r.id, e.position, e.id"), {keyword});
 }
 
-QList<HistoryEntry> RankingHistory::selectEntries(const QString &whereAndOrder, const QVariant &value) const
+QList<HistoryEntry> RankingHistory::keywordHistory(const QString &keyword, const QString &displayAddress,
+                                                   const QString &region) const
 {
+    return selectEntries(QStringLiteral(" WHERE e.keyword = ? AND r.display_address = ? AND r.region = ?"
+                                        " ORDER BY r.started, r.id, e.position, e.id"),
+                         {keyword, displayAddress, region});
+}
+
+QList<HistoryEntry> RankingHistory::selectEntries(const QString &whereAndOrder, const QVariantList &values) const
+{
+    m_readFailed = false;
     QList<HistoryEntry> found;
     if (!isOpen())
         return found;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom + whereAndOrder);
-    q.addBindValue(value);
-    if (!q.exec())
-        fail(QStringLiteral("读取失败"), q.lastError().text());
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec()) {
+        readFailure(q.lastError().text());
+        return found;
+    }
     while (q.next())
         found << entryFrom(q);
+    if (q.lastError().isValid())
+        readFailure(q.lastError().text());
     return found;
 }
 
-void RankingHistory::forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const
+bool RankingHistory::forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const
 {
+    m_readFailed = false;
     if (!isOpen())
-        return;
+        return true;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
                 + QStringLiteral(" ORDER BY r.started, r.id, e.position, e.id"))) {
-        fail(QStringLiteral("读取失败"), q.lastError().text());
-        return;
+        readFailure(q.lastError().text());
+        return false;
     }
     while (q.next())
         visit(entryFrom(q));
+    if (q.lastError().isValid()) {
+        readFailure(q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> RankingHistory::page(qint64 entryId) const
 {
+    m_readFailed = false;
     if (!isOpen())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT html FROM pages WHERE entry_id = ?"));
     q.addBindValue(entryId);
-    if (!q.exec() || !q.next())
+    if (!q.exec() || !q.next()) {
+        if (q.lastError().isValid())
+            readFailure(q.lastError().text());
         return std::nullopt;
+    }
     const QByteArray bytes = qUncompress(q.value(0).toByteArray());
     if (bytes.isEmpty())
         return std::nullopt;
@@ -598,9 +885,13 @@ QList<HistoryRun> RankingHistory::sameListRuns(qint64 runId) const
     q.addBindValue(of->listKey);
     q.addBindValue(of->displayAddress);
     q.addBindValue(of->region);
-    if (!q.exec())
-        fail(QStringLiteral("读取失败"), q.lastError().text());
+    if (!q.exec()) {
+        readFailure(q.lastError().text());
+        return found;
+    }
     while (q.next())
         found << runFrom(q);
+    if (q.lastError().isValid())
+        readFailure(q.lastError().text());
     return found;
 }

@@ -73,13 +73,16 @@ struct HistoryEntry {
 // keyword, compressed, for the latest runs only.
 //
 // The file carries its layout's version; one written by a newer program is
-// refused and left as it is. A file the user made read-only is read, never
-// written. Every call answers false or empty on failure, with error() saying
-// why in words for the user.
+// refused and left as it is, one of an older layout is brought up to date
+// when it is first opened for writing. A file (or folder) the user made
+// read-only is read, never written, and reading it leaves nothing beside it.
+// Every call answers false or empty on failure, with error() saying why in
+// words for the user; readFailed() tells a failed read from an empty answer.
 class RankingHistory
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 2: run numbers are never given twice.
+    static constexpr int kSchemaVersion = 2;
     // Runs whose pages are kept when the settings say nothing else.
     static constexpr int kDefaultKeepPagesRuns = 20;
 
@@ -113,6 +116,13 @@ public:
     bool endRun(qint64 runId, HistoryRun::State state);
     // A paused run goes on.
     bool resumeRun(qint64 runId);
+    // A paused run goes on over `keywords`, a list edited while it was paused,
+    // of which the first `kept` keep the results they have. A run holds the
+    // keywords of one list only: when every keyword it checked is among those
+    // kept, it goes on itself in the list's new order; otherwise the kept
+    // results move to a new run that goes on, and the old run keeps the rest,
+    // stopped. The run that goes on, or 0.
+    qint64 continueRun(qint64 runId, const QStringList &keywords, int kept, int keepPagesRuns);
     bool deleteRun(qint64 runId);
 
     // --- Reading --------------------------------------------------------------
@@ -124,8 +134,12 @@ public:
     QList<HistoryEntry> entries(qint64 runId) const;
     // The keyword in every run that checked it, oldest run first.
     QList<HistoryEntry> keywordHistory(const QString &keyword) const;
-    // Every entry of every run, oldest run first, each run in list order.
-    void forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const;
+    // The same, of the runs for one display address in one region.
+    QList<HistoryEntry> keywordHistory(const QString &keyword, const QString &displayAddress,
+                                       const QString &region) const;
+    // Every entry of every run, oldest run first, each run in list order;
+    // false when the file could not be read to the end.
+    bool forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const;
     // The stored page of an entry; nullopt when none was kept.
     std::optional<QString> page(qint64 entryId) const;
     // The runs that checked the same keywords for the same display address in
@@ -135,15 +149,25 @@ public:
     // The key of a keyword set: the same keywords, in any order, give the same key.
     static QString listKeyOf(const QStringList &keywords);
 
+    // The last read failed (error() says why): what it answered is not the whole answer.
+    bool readFailed() const { return m_readFailed; }
+
 private:
     bool fail(const QString &what, const QString &detail) const;
-    // The entries matching one bound value: `whereAndOrder` is a WHERE clause
-    // with one "?" and its ORDER BY.
-    QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariant &value) const;
+    // A read that failed: the reason, and readFailed() until the next read.
+    void readFailure(const QString &detail) const;
+    // The entries matching the bound values: `whereAndOrder` is a WHERE clause
+    // with a "?" for each and its ORDER BY.
+    QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariantList &values) const;
     // The file's layout version (0: a new file); nullopt, with the reason, for a file that is not ours.
     std::optional<int> schemaVersion() const;
     bool createSchema();
+    bool upgradeSchema(int from);
     bool exec(const QString &statement) const;
+    // Gives the pages freed by a delete back to the system.
+    void releaseFreePages();
+    // Pages of runs older than the newest `keepPagesRuns`.
+    void dropOldPages(int keepPagesRuns);
 
     struct Statements;
     std::unique_ptr<Statements> m_statements;
@@ -151,4 +175,5 @@ private:
     QString m_path;
     bool m_writable = false;
     mutable QString m_error;
+    mutable bool m_readFailed = false;
 };

@@ -122,10 +122,14 @@ void RankingRun::PauseOrResume()
     if (!takeWhatTheRunDrives())
         return;
     m_pauseRequested = false;
-    m_recorder.resume();
     // Goes on with the first keyword without a result: the next one, or, when
     // rows were deleted before it while paused, the one that moved into its place.
     RunIndex = m_panel->resultCount();
+    // The history follows the list as it is now, however it was edited meanwhile.
+    QStringList keywords;
+    for (int i = 0; i < m_panel->keywordCount(); ++i)
+        keywords << m_panel->keyword(i);
+    m_recorder.resume(keywords, RunIndex);
     RankingRun_();
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -265,6 +266,14 @@ void frmHistory::showEvent(QShowEvent *event)
     fitKeywordTable();
 }
 
+void frmHistory::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Closed, not minimised with the main window: it opens again on the newest run.
+    if (!event->spontaneous())
+        m_runId = 0;
+}
+
 void frmHistory::refresh()
 {
     m_history.close();
@@ -273,14 +282,15 @@ void frmHistory::refresh()
     if (QFileInfo::exists(path))
         m_history.open(path, RankingHistory::Mode::Write);
     fillRuns();
-    if (!m_keyword.isEmpty())
-        loadKeyword(m_keyword);
     updateCommands();
 }
 
 void frmHistory::fillRuns()
 {
-    const qint64 keep = m_runId;
+    // Whoever is on the newest run stays on the newest, a run recorded meanwhile included.
+    const bool onNewest = m_runId == 0 || m_runs->rowCount() == 0
+                          || m_runs->item(0, 0)->data(Qt::UserRole).toLongLong() == m_runId;
+    const qint64 keep = onNewest ? 0 : m_runId;
     const QList<HistoryRun> runs = m_history.runs();
     {
         // One selection change at the end, not one per row.
@@ -352,6 +362,9 @@ void frmHistory::onRunChosen()
     m_runId = id;
     fillEntries();
     drawShares();
+    // A keyword's chart is of the chosen run's display address and region.
+    if (!m_keyword.isEmpty())
+        loadKeyword(m_keyword);
     updateCommands();
 }
 
@@ -445,7 +458,9 @@ void frmHistory::showKeyword(const QString &keyword)
 void frmHistory::loadKeyword(const QString &keyword)
 {
     m_keyword = keyword;
-    m_keywordHistory = m_history.keywordHistory(keyword);
+    const std::optional<HistoryRun> of = m_runId != 0 ? m_history.run(m_runId) : std::nullopt;
+    m_keywordHistory = of ? m_history.keywordHistory(keyword, of->displayAddress, of->region)
+                          : m_history.keywordHistory(keyword);
     m_trend = BuildKeywordTrend(m_keywordHistory);
     m_keywordRows->removeRows(0, m_keywordRows->rowCount());
     for (const HistoryEntry &e : m_keywordHistory) {
@@ -632,7 +647,12 @@ void frmHistory::exportRun()
     if (m_runId == 0)
         return;
     HistoryCsv csv;
-    for (const HistoryEntry &e : m_history.entries(m_runId))
+    const QList<HistoryEntry> entries = m_history.entries(m_runId);
+    if (m_history.readFailed()) {
+        Dialogs::message(this, QStringLiteral("导出失败:") + m_history.error(), QMessageBox::Warning);
+        return;
+    }
+    for (const HistoryEntry &e : entries)
         csv.add(e);
     saveCsv(QStringLiteral("排名历史-第%1次查询.csv").arg(m_runId), csv.bytes(), csv.rows());
 }
@@ -653,7 +673,10 @@ void frmHistory::exportKeyword()
 void frmHistory::exportAll()
 {
     HistoryCsv csv;
-    m_history.forEachEntry([&csv](const HistoryEntry &e) { csv.add(e); });
+    if (!m_history.forEachEntry([&csv](const HistoryEntry &e) { csv.add(e); })) {
+        Dialogs::message(this, QStringLiteral("导出失败:") + m_history.error(), QMessageBox::Warning);
+        return;
+    }
     saveCsv(QStringLiteral("排名历史.csv"), csv.bytes(), csv.rows());
 }
 
@@ -676,8 +699,6 @@ void frmHistory::deleteRun()
     }
     m_runId = 0;
     fillRuns();
-    if (!m_keyword.isEmpty())
-        loadKeyword(m_keyword);
 }
 
 void frmHistory::updateCommands()

@@ -23,7 +23,9 @@ class QTableView;
 //
 // refresh() reads the file anew (the main window calls it when it shows the
 // window and when a run has been recorded) and keeps the chosen run and
-// keyword where they still exist.
+// keyword where they still exist; the newest run when that was the one
+// chosen, or when the window opens again after it was closed. A keyword's
+// history is that of the chosen run's display address and region.
 class frmHistory : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void fillRuns();

@@ -195,4 +195,62 @@ TEST_F(FrmHistoryTest, NoHistoryYet)
     EXPECT_FALSE(window.Command4->isEnabled());
 }
 
+TEST_F(FrmHistoryTest, AKeywordsChartIsOfTheChosenRunsAddressAndRegion)
+{
+    // 鲜花 checked for two advertisers and in two regions.
+    HistoryRecorder recorder([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+    const struct {
+        const char *region;
+        const char *address;
+        short place;
+    } runs[] = {{"当前", "www.a.com", 2}, {"北京", "www.a.com", 5}, {"当前", "www.b.com", 7}, {"当前", "www.a.com", 3}};
+    for (const auto &run : runs) {
+        recorder.begin({AppPaths::historyFile(), false, 20}, RunOrigin::Window, QString::fromUtf8(run.region),
+                       QString::fromUtf8(run.address), {QStringLiteral("鲜花")});
+        recorder.record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第%1名,共8条 链接0条 右侧6条").arg(run.place),
+                        false, promotedAt(run.place), QString());
+        recorder.end(true);
+    }
+    frmHistory window;
+    window.refresh();
+    ASSERT_EQ(window.selectedRun(), 4);
+    window.showKeyword(QStringLiteral("鲜花"));
+    EXPECT_EQ(rows(window.Grid3), 2);
+    EXPECT_EQ(window.keywordTrend().promoted, (QList<QList<QPointF>>{{QPointF(0, 2), QPointF(1, 3)}}));
+    // Another run chosen: the chart follows its address and region.
+    for (const auto &[run, place] : {std::pair{3, 7}, std::pair{2, 5}}) {
+        ASSERT_TRUE(window.selectRun(run));
+        EXPECT_EQ(window.shownKeyword(), QStringLiteral("鲜花"));
+        ASSERT_EQ(rows(window.Grid3), 1) << run;
+        EXPECT_EQ(window.keywordTrend().promoted, (QList<QList<QPointF>>{{QPointF(0, place)}})) << run;
+    }
+}
+
+TEST_F(FrmHistoryTest, OpensOnTheNewestRun)
+{
+    recordThreeRuns();
+    frmHistory window;
+    window.refresh();
+    window.show();
+    ASSERT_EQ(window.selectedRun(), 3);
+
+    // A run recorded while the newest is shown: the newest it is.
+    recordThreeRuns();
+    window.refresh();
+    EXPECT_EQ(window.selectedRun(), 6);
+    // An older run chosen stays chosen while the window is open.
+    ASSERT_TRUE(window.selectRun(2));
+    recordThreeRuns();
+    window.refresh();
+    EXPECT_EQ(window.selectedRun(), 2);
+
+    // Closed and opened again (as the main window opens it): the newest.
+    window.close();
+    recordThreeRuns();
+    window.refresh();
+    window.show();
+    EXPECT_EQ(window.selectedRun(), 12);
+    EXPECT_EQ(window.Grid1->currentIndex().row(), 0);
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 #include "SimServer.h"
 #include "ranking/HistoryExport.h"
+#include "ranking/HistoryRecorder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -259,6 +262,37 @@ TEST_F(RankingCommandsTest, AKilledRunKeepsWhatItChecked)
     EXPECT_EQ(stored.out, out);
     const CommandRun runs = run({"history"}, QString(), config);
     EXPECT_TRUE(runs.out.contains(QStringLiteral("\t未完成\t3/5\t"))) << runs.out.toStdString();
+}
+
+TEST_F(RankingCommandsTest, AHistoryThatCannotBeReadToTheEndExitsFive)
+{
+    QTemporaryDir dir;
+    const QString config = ownConfig(dir);
+    const QString file = dir.filePath("Config.history.db");
+    {
+        HistoryRecorder recorder([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        recorder.begin({file, false, 20}, RunOrigin::CommandLine, QStringLiteral("当前"),
+                       QStringLiteral("www.vantrel-demo.com"), {QStringLiteral("鲜花")});
+        recorder.record(0, QStringLiteral("鲜花"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false,
+                        ResultPageReading(), QString());
+        recorder.end(true);
+    }
+    // The runs are there, their keywords are not.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE entries RENAME TO lost")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+
+    for (const QStringList &arguments : {QStringList{"history", "--run", "1"}, QStringList{"history", "--csv"}}) {
+        const CommandRun read = run(arguments, QString(), config);
+        EXPECT_EQ(read.status, 5) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(read.out.isEmpty()) << read.out.toStdString();
+        EXPECT_TRUE(read.err.contains(QStringLiteral("读取失败"))) << read.err.toStdString();
+    }
 }
 
 } // namespace

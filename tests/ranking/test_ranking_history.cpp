@@ -5,8 +5,13 @@
 #include "ranking/RankingHistory.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,14 +61,28 @@ protected:
 
     static void setVersion(const QString &file, int version)
     {
+        poke(file, {QStringLiteral("PRAGMA user_version=%1").arg(version)});
+    }
+
+    // Statements run on the file past the history, as another program (or damage) would.
+    static void poke(const QString &file, const QStringList &statements)
+    {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("poke"));
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)));
+            for (const QString &statement : statements)
+                ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("poke"));
+    }
+
+    // SQLite's files beside the history: none when nothing has it open.
+    static QStringList companions(const QString &file)
+    {
+        const QFileInfo info(file);
+        return info.dir().entryList({info.fileName() + QStringLiteral("-*")}, QDir::Files);
     }
 
     QTemporaryDir m_dir;
@@ -166,7 +185,7 @@ TEST_F(RankingHistoryTest, PausedAndResumedIsOneRun)
              {QStringLiteral("a"), QStringLiteral("b")});
     r->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
     r->end(false);
-    r->resume();
+    r->resume({QStringLiteral("a"), QStringLiteral("b")}, 1);
     r->record(1, QStringLiteral("b"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(), QString());
     r->end(true);
     RankingHistory history;
@@ -292,6 +311,9 @@ TEST(HistoryCsv, QuotesWhatASpreadsheetWouldSplitAndKeepsChinese)
         {"=1+2", true, "'=1+2"},
         {"-5 折", true, "'-5 折"},
         {"@home", true, "'@home"},
+        // Spreadsheets take a leading TAB or CR for a formula's start as well.
+        {"\t=1+2", true, "'\t=1+2"},
+        {"\r=1+2", true, "\"'\r=1+2\""},
         {"=ours", false, "=ours"},
         {"", true, ""},
     };
@@ -394,6 +416,344 @@ TEST_F(RankingHistoryTest, TheHistoryCommandsAnswers)
     }
     const HistoryAnswer all = AnswerHistoryQuery(path(), {QString(), 0, true});
     EXPECT_EQ(QString::fromUtf8(all.output).count(QStringLiteral("\r\n")), 3);
+}
+
+TEST_F(RankingHistoryTest, ReadOnlyIsReadWithoutLeavingFilesAndTheNextWriterWorks)
+{
+    // A file or its folder made read-only (taken at its word even by root).
+    enum What { File, Folder };
+    for (const What what : {File, Folder}) {
+        SCOPED_TRACE(what == File ? "file" : "folder");
+        const QString folder = m_dir.filePath(what == File ? QStringLiteral("file") : QStringLiteral("folder"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("Config.history.db"));
+        auto r = recorder();
+        r->begin({file, false, 20}, RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+                 {QStringLiteral("鲜花")});
+        r->record(0, QStringLiteral("鲜花"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(),
+                  QString());
+        r.reset();
+        ASSERT_TRUE(companions(file).isEmpty());
+        const QString locked = what == File ? file : folder;
+        const QFile::Permissions writable = QFile::permissions(locked);
+        QFile::setPermissions(locked, writable & ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther
+                                                   | QFile::WriteUser));
+
+        for (const RankingHistory::Mode mode : {RankingHistory::Mode::Read, RankingHistory::Mode::Write}) {
+            RankingHistory history;
+            ASSERT_TRUE(history.open(file, mode)) << history.error().toStdString();
+            EXPECT_FALSE(history.isWritable());
+            EXPECT_EQ(history.runs().size(), 1);
+            EXPECT_EQ(history.keywordHistory(QStringLiteral("鲜花")).size(), 1);
+            EXPECT_TRUE(companions(file).isEmpty()) << companions(file).join(' ').toStdString();
+        }
+        EXPECT_EQ(AnswerHistoryQuery(file, {QString(), 1, false}).output, QByteArray("鲜花\t无 推广0条 链接0条 右侧0条\n"));
+        EXPECT_TRUE(companions(file).isEmpty()) << companions(file).join(' ').toStdString();
+
+        // Writable again: the next run is kept.
+        QFile::setPermissions(locked, writable);
+        auto next = recorder();
+        next->begin({file, false, 20}, RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+                    {QStringLiteral("机票")});
+        next->record(0, QStringLiteral("机票"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false,
+                     ResultPageReading(), QString());
+        next->end(true);
+        RankingHistory history;
+        ASSERT_TRUE(history.open(file, RankingHistory::Mode::Read));
+        EXPECT_EQ(history.runs().size(), 2);
+    }
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+}
+
+TEST_F(RankingHistoryTest, CompanionsLeftReadOnlyDoNotStopTheNextWriter)
+{
+    // A plain read-only open of a read-only file leaves its companions beside
+    // it, read-only as well.
+    recordRun({QStringLiteral("鲜花")}, 1);
+    const QFile::Permissions writable = QFile::permissions(path());
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        db.setDatabaseName(path());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM runs")) && q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    ASSERT_EQ(companions(path()).size(), 2);
+    QFile::setPermissions(path(), writable);
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write)) << history.error().toStdString();
+    ASSERT_TRUE(history.isWritable());
+    for (const char *suffix : {"-wal", "-shm"})
+        EXPECT_TRUE(QFile::permissions(path() + QLatin1String(suffix)) & QFile::WriteOwner) << suffix;
+    EXPECT_TRUE(history.deleteRun(1)) << history.error().toStdString();
+    history.close();
+    recordRun({QStringLiteral("机票")}, 1);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.runs().size(), 1);
+}
+
+TEST_F(RankingHistoryTest, ARunNumberIsNeverGivenTwice)
+{
+    recordRun({QStringLiteral("鲜花")}, 1);
+    // A run still being written when the window deletes it.
+    auto writing = recorder();
+    writing->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+                   {QStringLiteral("a"), QStringLiteral("b")});
+    writing->record(0, QStringLiteral("a"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(),
+                    QString());
+    ASSERT_EQ(writing->runId(), 2);
+    {
+        RankingHistory window;
+        ASSERT_TRUE(window.open(path(), RankingHistory::Mode::Write));
+        ASSERT_TRUE(window.deleteRun(2));
+    }
+    recordRun({QStringLiteral("机票")}, 1);
+    // The deleted run's keyword goes nowhere, least of all into the next run.
+    writing->record(1, QStringLiteral("b"), QStringLiteral("无 推广0条 链接0条 右侧0条"), false, ResultPageReading(),
+                    QString());
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().contains(QStringLiteral("已被删除"))) << m_log.front().toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.front().id, 3);
+    EXPECT_FALSE(history.run(2).has_value());
+    const QList<HistoryEntry> newest = history.entries(3);
+    ASSERT_EQ(newest.size(), 1);
+    EXPECT_EQ(newest.front().keyword, QStringLiteral("机票"));
+    EXPECT_EQ(runs.front().checked, 1);
+}
+
+TEST_F(RankingHistoryTest, AFileOfTheFirstLayoutIsUpgradedInPlace)
+{
+    // As the first layout wrote it: runs 1 and 3 (2 deleted), a page kept.
+    const QByteArray page = qCompress(QByteArrayLiteral("<p>kept</p>"), 1).toHex();
+    poke(path(), {
+        QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"),
+        QStringLiteral("CREATE TABLE runs (id INTEGER PRIMARY KEY, started INTEGER NOT NULL, ended INTEGER,"
+                       " state INTEGER NOT NULL, origin INTEGER NOT NULL, region TEXT NOT NULL,"
+                       " display_address TEXT NOT NULL, planned INTEGER NOT NULL, list_key TEXT NOT NULL,"
+                       " checked INTEGER NOT NULL DEFAULT 0, promoted INTEGER NOT NULL DEFAULT 0,"
+                       " link INTEGER NOT NULL DEFAULT 0, right_side INTEGER NOT NULL DEFAULT 0,"
+                       " none INTEGER NOT NULL DEFAULT 0, failed INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE entries (id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL REFERENCES runs(id),"
+                       " position INTEGER NOT NULL, keyword TEXT NOT NULL, line TEXT NOT NULL,"
+                       " category INTEGER NOT NULL, failed INTEGER NOT NULL,"
+                       " promoted_count INTEGER, promoted_position INTEGER, link_count INTEGER,"
+                       " link_position INTEGER, right_count INTEGER, right_position INTEGER,"
+                       " checked_at INTEGER NOT NULL)"),
+        QStringLiteral("CREATE INDEX entries_by_run ON entries(run_id, position)"),
+        QStringLiteral("CREATE INDEX entries_by_keyword ON entries(keyword, run_id)"),
+        QStringLiteral("CREATE TABLE pages (entry_id INTEGER PRIMARY KEY REFERENCES entries(id),"
+                       " run_id INTEGER NOT NULL, html BLOB NOT NULL)"),
+        QStringLiteral("CREATE INDEX pages_by_run ON pages(run_id)"),
+        QStringLiteral("INSERT INTO runs VALUES (1, 1714520000000, 1714520060000, 1, 1, '当前', 'www.a.com', 1, 'k',"
+                       " 1, 1, 0, 0, 0, 0)"),
+        QStringLiteral("INSERT INTO runs VALUES (3, 1714530000000, NULL, 2, 0, '北京', 'www.a.com', 2, 'k2',"
+                       " 1, 0, 0, 0, 0, 1)"),
+        QStringLiteral("INSERT INTO entries VALUES (1, 1, 0, '鲜花', '推广:第2名,共4条 链接0条 右侧6条', 1, 0,"
+                       " 4, 2, 0, 0, 6, 0, 1714520030000)"),
+        QStringLiteral("INSERT INTO entries VALUES (2, 3, 0, '机票', '查询超时', 5, 1,"
+                       " NULL, NULL, NULL, NULL, NULL, NULL, 1714530030000)"),
+        QStringLiteral("INSERT INTO pages VALUES (1, 1, X'%1')").arg(QString::fromLatin1(page)),
+        QStringLiteral("PRAGMA user_version=1"),
+        QStringLiteral("PRAGMA journal_mode=WAL"),
+    });
+
+    // Read as it is by a reader, which never writes.
+    const QByteArray before = TestSupport::readFile(path());
+    {
+        RankingHistory reader;
+        ASSERT_TRUE(reader.open(path(), RankingHistory::Mode::Read)) << reader.error().toStdString();
+        EXPECT_EQ(reader.runs().size(), 2);
+    }
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write)) << history.error().toStdString();
+    ASSERT_TRUE(history.isWritable());
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].id, 3);
+    EXPECT_EQ(runs[0].region, QStringLiteral("北京"));
+    EXPECT_EQ(runs[0].state, HistoryRun::State::Stopped);
+    EXPECT_EQ(runs[0].failed, 1);
+    EXPECT_EQ(runs[1].id, 1);
+    EXPECT_EQ(runs[1].promoted, 1);
+    const QList<HistoryEntry> first = history.entries(1);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.front().promoted.position, 2);
+    EXPECT_EQ(history.page(first.front().id), QStringLiteral("<p>kept</p>"));
+    EXPECT_EQ(history.entries(3).size(), 1);
+
+    // From now on a number is never given twice.
+    ASSERT_TRUE(history.deleteRun(3));
+    history.close();
+    recordRun({QStringLiteral("鲜花")}, 1);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.runs().front().id, 4);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version"));
+    {
+        db.setDatabaseName(path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), RankingHistory::kSchemaVersion);
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("version"));
+}
+
+TEST_F(RankingHistoryTest, DeletingGivesTheRoomBack)
+{
+    // Pages that hardly compress, so that they make up the file.
+    QRandomGenerator random(7);
+    auto recordWithPages = [&] {
+        auto r = recorder();
+        r->begin(options(true), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+                 {QStringLiteral("a")});
+        for (int i = 0; i < 20; ++i) {
+            QByteArray noise(16 * 1024, Qt::Uninitialized);
+            for (char &c : noise)
+                c = char('a' + random.bounded(26));
+            r->record(i, QStringLiteral("k%1").arg(i), QStringLiteral("无 推广0条 链接0条 右侧0条"), false,
+                      ResultPageReading(), QString::fromLatin1(noise));
+        }
+        r->end(true);
+    };
+    recordWithPages();
+    recordWithPages();
+    const qint64 before = QFileInfo(path()).size();
+    {
+        RankingHistory history;
+        ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+        ASSERT_TRUE(history.deleteRun(2));
+    }
+    // A run's pages are about 200 KB of the file's 400.
+    const qint64 after = QFileInfo(path()).size();
+    EXPECT_LT(after, before - 150 * 1024) << before << " -> " << after;
+}
+
+TEST_F(RankingHistoryTest, AReadThatFailsIsNoAnswer)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2);
+    // A damaged file, as far as the queries go: what they read is gone.
+    const struct {
+        const char *name;
+        const char *damage;
+        QList<HistoryQuery> queries;
+    } cases[] = {
+        {"entries", "ALTER TABLE entries RENAME TO lost",
+         {{QString(), 1, false}, {QStringLiteral("鲜花"), 0, false}, {QString(), 1, true}, {QString(), 0, true}}},
+        {"runs", "ALTER TABLE runs RENAME TO lost", {{}, {QString(), 1, false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2);
+        poke(path(), {QString::fromLatin1(c.damage)});
+        for (const HistoryQuery &query : c.queries) {
+            const HistoryAnswer answer = AnswerHistoryQuery(path(), query);
+            EXPECT_EQ(answer.status, HistoryAnswer::Status::Unreadable)
+                << query.keyword.toStdString() << " " << query.run << " " << query.csv;
+            EXPECT_TRUE(answer.output.isEmpty());
+            EXPECT_TRUE(answer.error.startsWith(QStringLiteral("读取失败"))) << answer.error.toStdString();
+        }
+    }
+}
+
+TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
+{
+    const QString line = QStringLiteral("无 推广0条 链接0条 右侧0条");
+    const struct {
+        const char *name;
+        QStringList after; // the list when "继续" is pressed
+        int kept;          // its first keywords that keep their results
+        bool sameRun;
+        QStringList stays; // what the first run keeps, when the list goes on in a new one
+    } cases[] = {
+        {"unchanged", {"a", "b", "c", "d"}, 2, true, {}},
+        {"a keyword not yet checked deleted", {"a", "b", "d"}, 2, true, {}},
+        {"keywords added", {"a", "b", "c", "d", "e"}, 2, true, {}},
+        {"a checked keyword deleted", {"b", "c", "d"}, 1, false, {"a"}},
+        {"a new list", {"x", "y"}, 0, false, {"a", "b"}},
+        {"the same list again, results cleared", {"a", "b", "c", "d"}, 0, false, {"a", "b"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        m_log.clear();
+        auto r = recorder();
+        r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+                 {"a", "b", "c", "d"});
+        r->record(0, QStringLiteral("a"), line, false, ResultPageReading(), QString());
+        r->record(1, QStringLiteral("b"), line, false, ResultPageReading(), QString());
+        r->end(false);
+        r->resume(c.after, c.kept);
+        // The run goes on with the first keyword without a result.
+        for (int i = c.kept; i < c.after.size(); ++i)
+            r->record(i, c.after[i], line, false, ResultPageReading(), QString());
+        r->end(true);
+        EXPECT_EQ(m_log.size(), c.sameRun ? 0 : 1) << m_log.join('\n').toStdString();
+
+        RankingHistory history;
+        ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+        const QList<HistoryRun> runs = history.runs();
+        ASSERT_EQ(runs.size(), c.sameRun ? 1 : 2);
+        // The run that went on is the list as it is now, in its order, done.
+        const HistoryRun &goneOn = runs.front();
+        EXPECT_EQ(goneOn.state, HistoryRun::State::Done);
+        EXPECT_EQ(goneOn.planned, c.after.size());
+        EXPECT_EQ(goneOn.checked, c.after.size());
+        EXPECT_EQ(goneOn.listKey, RankingHistory::listKeyOf(c.after));
+        QStringList keywords;
+        QList<int> positions;
+        for (const HistoryEntry &e : history.entries(goneOn.id)) {
+            keywords << e.keyword;
+            positions << e.position;
+        }
+        EXPECT_EQ(keywords, c.after);
+        QList<int> expected;
+        for (int i = 0; i < c.after.size(); ++i)
+            expected << i;
+        EXPECT_EQ(positions, expected);
+        if (c.sameRun)
+            continue;
+        // The first run keeps what the list gave up, stopped, and its counts say so.
+        const HistoryRun &first = runs.back();
+        EXPECT_EQ(first.state, HistoryRun::State::Stopped);
+        EXPECT_EQ(first.checked, c.stays.size());
+        EXPECT_EQ(first.none, c.stays.size());
+        QStringList stayed;
+        for (const HistoryEntry &e : history.entries(first.id))
+            stayed << e.keyword;
+        EXPECT_EQ(stayed, c.stays);
+        EXPECT_LE(first.checked, first.planned);
+    }
+
+    // A list left empty: nothing goes on, the paused run stays as it was.
+    QFile::remove(path());
+    m_log.clear();
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {"a", "b"});
+    r->record(0, QStringLiteral("a"), line, false, ResultPageReading(), QString());
+    r->end(false);
+    r->resume({}, 0);
+    r->end(true);
+    EXPECT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    ASSERT_EQ(history.runs().size(), 1);
+    EXPECT_EQ(history.runs().front().state, HistoryRun::State::Stopped);
+    EXPECT_EQ(history.runs().front().checked, 1);
 }
 
 } // namespace

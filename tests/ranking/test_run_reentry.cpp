@@ -248,6 +248,31 @@ TEST_F(RunReentryTest, EditsWhilePausedLoseNoResult)
     EXPECT_EQ(m_panel->list(4), expected);
     EXPECT_FALSE(m_panel->list(4).contains(RankingRun::inProgressText()));
     EXPECT_TRUE(m_panel->BuildStatistics().startsWith(QStringLiteral("查看排名完成!共有关键词4个,其中:")));
+
+    // The history follows the list: the four go on in a run of their own, in
+    // their places; the keyword that went stays with the paused run.
+    RankingHistory history;
+    ASSERT_TRUE(history.open(AppPaths::historyFile(), RankingHistory::Mode::Read)) << history.error().toStdString();
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].state, HistoryRun::State::Done);
+    EXPECT_EQ(runs[0].planned, 4);
+    EXPECT_EQ(runs[0].checked, 4);
+    QStringList stored;
+    QList<int> places;
+    for (const HistoryEntry &e : history.entries(runs[0].id)) {
+        stored << e.keyword + QLatin1Char('\t') + e.line;
+        places << e.position;
+    }
+    QStringList shown;
+    for (int i = 0; i < m_panel->keywordCount(); ++i)
+        shown << m_panel->keyword(i) + QLatin1Char('\t') + m_panel->list(4).value(i);
+    EXPECT_EQ(stored, shown);
+    EXPECT_EQ(places, (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(runs[1].state, HistoryRun::State::Stopped);
+    const QList<HistoryEntry> stayed = history.entries(runs[1].id);
+    ASSERT_EQ(stayed.size(), 1);
+    EXPECT_EQ(stayed.front().keyword, keywords.front());
 }
 
 TEST_F(RunReentryTest, ClearedWhilePausedTheRunEndsWithoutAnEmptyKeyword)
