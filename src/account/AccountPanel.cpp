@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -74,6 +75,8 @@ AccountPanel::AccountPanel(QWidget *page, MainHost &host)
     }
 
     buildMenus();
+    TreeView1->viewport()->installEventFilter(this);
+    lstKeyWord->viewport()->installEventFilter(this);
 
     connect(TreeView1, &QTreeWidget::customContextMenuRequested, this, &AccountPanel::onTreeMenuRequested);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedNode(); });
@@ -161,6 +164,24 @@ void AccountPanel::onConsolePaneHeld(bool held)
     TreeView1->setEnabled(!held);
     for (QAction *a : MenuTree->actions())
         a->setEnabled(!held);
+}
+
+bool AccountPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeView1->viewport() || watched == lstKeyWord->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // The views select on any button; the context menu event comes all the same.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AccountPanel::onKeywordListHeld(bool held)
@@ -296,9 +317,6 @@ void AccountPanel::prepareMenuTree()
 
 void AccountPanel::onTreeMenuRequested(const QPoint &pos)
 {
-    // The node under the pointer is the one the menu acts on.
-    if (QTreeWidgetItem *node = TreeView1->itemAt(pos))
-        TreeView1->setCurrentItem(node);
     prepareMenuTree();
     MenuTree->popup(TreeView1->viewport()->mapToGlobal(pos));
 }

@@ -31,6 +31,9 @@ struct MainLayout;
 // While a loader holds the console pane WebBrowser5 the tree is off (its
 // double click and load commands with it); while a keyword load holds
 // lstKeyWord the commands that change the list are off.
+//
+// A right press on the tree or the list opens its menu and leaves the
+// selection alone: the menus act on what the user selected before.
 class AccountPanel : public QObject
 {
     Q_OBJECT
@@ -93,6 +96,10 @@ public:
 signals:
     // Keywords for the ranking check: they replace every ranking list.
     void keywordsToRanking(const QStringList &keywords);
+
+protected:
+    // Right presses reach the views' context menus without selecting.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
