@@ -450,11 +450,44 @@ TEST_F(AccountLoadTest, FailedUnitsAreNamedAndChangeNothing)
     EXPECT_EQ(failures, (QStringList{"单元 网站推广 的关键词加载", "单元 编程教程 的关键词加载"}));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载未全部完成,共加载2个关键词,2个单元加载失败"));
 
-    // "全新加载" whose every read fails keeps the list.
+    // "全新加载" whose every read fails keeps the list, and says that nothing was loaded.
     m_panel->Option2[0]->setChecked(true);
-    select(QStringLiteral("UntilID2003"));
-    m_panel->loadUnitKeywords();
+    tree()->setTicked(node("UntilID2003"), true);
+    tree()->setTicked(node("UntilID2004"), true);
+    m_panel->loadTickedKeywords();
     EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载失败,2个单元加载失败,未加载任何关键词,原列表保持不变"));
+}
+
+TEST_F(AccountLoadTest, AKeywordLoadEndsAtTheLoginPage)
+{
+    loadPlans();
+    loadUnits("1001");
+    loadUnits("1004");
+    m_panel->lstKeyWord->clear();
+    m_panel->lstKeyWord->addItems({"旧词1", "旧词2"});
+
+    // The session ends before the first unit: one page, one line, the list as it was.
+    s_sim->expireSessions();
+    const int logged = m_host->log.size();
+    const quint64 loads = consolePane()->loadSerial();
+    m_panel->loadAllKeywords();
+    EXPECT_EQ(m_host->log.mid(logged),
+              QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,未加载任何关键词,原列表保持不变"});
+    EXPECT_EQ(consolePane()->loadSerial(), loads + 1);
+    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_FALSE(m_panel->keywordList()->isHeld());
+
+    // The session ends on the second page of the third unit: what was read stays.
+    ASSERT_TRUE(signIn());
+    control(QStringLiteral("pagesize=3&listfault=expire"));
+    m_panel->Option2[1]->setChecked(true);
+    const int before = m_host->log.size();
+    m_panel->loadAllKeywords();
+    EXPECT_EQ(m_host->log.mid(before),
+              QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,共加载8个关键词"});
+    EXPECT_EQ(items(m_panel->lstKeyWord), QStringList({"旧词1", "旧词2"}) + keywordsOf("2001") + keywordsOf("2002"));
 }
 
 TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
