@@ -53,7 +53,7 @@ void PlanLoad::run()
     const ConsoleListResult read = LoadPlanList(*m_reader, userId);
     if (!self)
         return;
-    if (read.ok && !EventLoopsStopped())
+    if (read.ok && !EventLoopsStopped() && !m_reader->isStopped())
         BuildAccountTree(userId, read.rows);
     if (!self)
         return;
@@ -64,7 +64,11 @@ void PlanLoad::run()
     m_host.setMainWindowEnabled(true);
     if (EventLoopsStopped())
         return;
-    m_host.LogOutput(read.ok ? QStringLiteral("加载计划完成") : QStringLiteral("加载推广计划失败：") + read.error);
+    // Stopped during the read or the tree build: the tree is not this load's any more.
+    if (m_reader->isStopped())
+        m_host.LogOutput(QStringLiteral("加载推广计划已停止：") + m_reader->stopReason());
+    else
+        m_host.LogOutput(read.ok ? QStringLiteral("加载计划完成") : QStringLiteral("加载推广计划失败：") + read.error);
 }
 
 void PlanLoad::BuildAccountTree(const QString &userId, const ConsoleListRows &rows)
@@ -82,7 +86,7 @@ void PlanLoad::BuildAccountTree(const QString &userId, const ConsoleListRows &ro
             m_loading->Label2->setText(QStringLiteral("加载推广计划:") + name);
         // Lets the progress line and the tree repaint.
         WaitPumping(10);
-        if (!self || !m_tree)
+        if (!self || !m_tree || m_reader->isStopped())
             return;
     }
     if (root)

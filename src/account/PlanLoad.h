@@ -13,7 +13,9 @@ class frmLoading;
 // "加载推广计划": every plan of the account read from the console's plan list
 // into the tree under the account's root node, behind the progress window.
 // It holds the console pane WebBrowser5 from the read to the end of the tree
-// build. A read that fails leaves the tree as it was and says why in the log.
+// build. A read that fails leaves the tree as it was and says why in the log;
+// so does a load whose reader is stopped (a new login), at the read or
+// between two plans of the build.
 class PlanLoad : public QObject
 {
     Q_OBJECT

@@ -103,6 +103,7 @@ frmLogin *SessionController::loginWindow() const
 
 void SessionController::collapseBanner()
 {
+    emit loggedIn();
     m_host.setBannerHeight(MainLayout::CollapsedBannerHeight);
     if (AppSettings().AutoLoadPlan == 1)
         Timer4->start();
