@@ -19,6 +19,9 @@ using Params = QList<QPair<QString, QString>>;
 const char *const kHtml = "text/html; charset=utf-8";
 // Long enough for the loading state to show, short beside the program's pauses.
 constexpr int kFillDelayMs = 20;
+// listfault=latenext: the next page begins after the program has looked, and outlasts its moment's grace.
+constexpr int kLateStartMs = 100;
+constexpr int kLateFillMs = 1500;
 
 Params queryOf(const httplib::Request &req)
 {
@@ -59,12 +62,20 @@ QString scriptData(const QJsonObject &object)
 }
 
 // Fetches the rows of a page into #listArea, first at load, then on every
-// click on a link that names a page. Kept in the head: the page's markers are
+// click on a link that names a page, unless the pages go by address (the
+// link's own address then loads the next page). Kept in the head: the page's markers are
 // read off the body, which must show the loading texts only while loading.
 const char *const kListScript = R"(
 (function () {
   var cfg = LIST_CONFIG;
   function load(page, first) {
+    if (!first && cfg.lateStart) {
+      setTimeout(function () { fill(page, first); }, cfg.lateStart);
+      return;
+    }
+    fill(page, first);
+  }
+  function fill(page, first) {
     var area = document.getElementById('listArea');
     var indicator = document.getElementById('MatPageLoading');
     if (!first)
@@ -86,13 +97,13 @@ const char *const kListScript = R"(
           area.innerHTML = html;
           if (indicator)
             indicator.style.display = 'none';
-        }, cfg.delay);
+        }, first ? cfg.delay : cfg.nextDelay);
       })
       .catch(function () { area.innerHTML = '<p class="error">network error</p>'; });
   }
   document.addEventListener('click', function (e) {
     var link = e.target.closest ? e.target.closest('a.nextPage, a.prevPage') : null;
-    if (!link)
+    if (!link || cfg.byAddress)
       return;
     e.preventDefault();
     var page = link.getAttribute('data-page');
@@ -101,16 +112,29 @@ const char *const kListScript = R"(
   });
   document.addEventListener('DOMContentLoaded', function () {
     if (!cfg.stuck)
-      load(1, true);
+      load(cfg.page, true);
   });
 })();
 )";
 
-QString pager(int page, int pages, AccountConsole::Fault fault)
+// The page's own address (`pageAddress`, empty when paging by script) with
+// "&page=N", as an attribute value.
+QString pageLink(const QString &pageAddress, int page)
+{
+    return pageAddress.isEmpty() ? QStringLiteral("javascript:void(0)")
+                                 : SimHtml::escape(pageAddress + QStringLiteral("&page=") + QString::number(page));
+}
+
+QString pager(int page, int pages, AccountConsole::Fault fault, const QString &pageAddress)
 {
     QString html = QStringLiteral("<div class=\"pager\">第%1/%2页 ").arg(page).arg(pages);
     if (page > 1)
-        html += QStringLiteral("<a class=\"prevPage\" data-page=\"%1\" href=\"javascript:void(0)\">上一页</a> ").arg(page - 1);
+        html += QStringLiteral("<a class=\"prevPage\" data-page=\"%1\" href=\"%2\">上一页</a> ")
+                    .arg(page - 1)
+                    .arg(pageLink(pageAddress, page - 1));
+    if (fault == AccountConsole::Fault::Wrap && page == pages && pages > 1)
+        return html + QStringLiteral("<a class=\"nextPage\" data-page=\"1\" href=\"%1\">下一页</a></div>")
+                          .arg(pageLink(pageAddress, 1));
     if (page < pages) {
         switch (fault) {
         case AccountConsole::Fault::NoLink:
@@ -120,7 +144,9 @@ QString pager(int page, int pages, AccountConsole::Fault fault)
             html += QStringLiteral("<a class=\"nextPage\" href=\"javascript:void(0)\">下一页</a>");
             break;
         default:
-            html += QStringLiteral("<a class=\"nextPage\" data-page=\"%1\" href=\"javascript:void(0)\">下一页</a>").arg(page + 1);
+            html += QStringLiteral("<a class=\"nextPage\" data-page=\"%1\" href=\"%2\">下一页</a>")
+                        .arg(page + 1)
+                        .arg(pageLink(pageAddress, page + 1));
         }
     }
     return html + QStringLiteral("</div>");
@@ -181,11 +207,20 @@ AccountConsole::Control AccountConsole::control(const QString &key, const QStrin
         m_switches.longTotal = value == QLatin1String("long");
         return Control::Done;
     }
+    if (key == QLatin1String("paging")) {
+        if (value != QLatin1String("script") && value != QLatin1String("address")) {
+            error = QStringLiteral("unknown paging form: ") + value;
+            return Control::Refused;
+        }
+        m_switches.pageByAddress = value == QLatin1String("address");
+        return Control::Done;
+    }
     if (key == QLatin1String("listfault")) {
         static const QPair<const char *, Fault> kFaults[] = {
             {"none", Fault::None},       {"short-once", Fault::ShortOnce}, {"short", Fault::Short},
             {"stuck", Fault::Stuck},     {"nolink", Fault::NoLink},        {"deadlink", Fault::DeadLink},
-            {"expire", Fault::Expire},   {"status", Fault::Status},        {"drop", Fault::Drop}};
+            {"wrap", Fault::Wrap},       {"latenext", Fault::LateNext},    {"expire", Fault::Expire},
+            {"status", Fault::Status},   {"drop", Fault::Drop}};
         for (const auto &f : kFaults) {
             if (value == QLatin1String(f.first)) {
                 m_switches.fault = f.second;
@@ -198,12 +233,16 @@ AccountConsole::Control AccountConsole::control(const QString &key, const QStrin
     return Control::NotMine;
 }
 
-QString AccountConsole::shell(Kind kind, const SimAccount &account, const QString &dataAddress) const
+QString AccountConsole::shell(Kind kind, const SimAccount &account, const QString &dataAddress, int page) const
 {
     const Switches s = switches();
     QJsonObject config{{QStringLiteral("data"), dataAddress},
+                       {QStringLiteral("page"), page},
+                       {QStringLiteral("byAddress"), s.pageByAddress},
                        {QStringLiteral("stuck"), s.fault == Fault::Stuck},
                        {QStringLiteral("delay"), kFillDelayMs},
+                       {QStringLiteral("lateStart"), s.fault == Fault::LateNext ? kLateStartMs : 0},
+                       {QStringLiteral("nextDelay"), s.fault == Fault::LateNext ? kLateFillMs : kFillDelayMs},
                        {QStringLiteral("busy"), kind == Kind::Keywords ? QStringLiteral("正在读取数据，请稍候")
                                                                        : QStringLiteral("页面读取中")}};
     const QString head = QStringLiteral("<script>") + QString::fromUtf8(kListScript).replace(
@@ -238,6 +277,19 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         --last;
 
     const QString uid = SimHtml::escape(account.userId);
+    QString pageAddress;
+    if (s.pageByAddress) {
+        static const char *const kPaths[] = {"/plan/planListAction.do", "/unit/unitListAction.do",
+                                             "/material/materialListAction.do"};
+        pageAddress = QLatin1String(kPaths[int(kind)]);
+        if (kind != Kind::Plans)
+            pageAddress += QStringLiteral("?planid=") + SimHtml::encodeComponent(planId) + QStringLiteral("&userid=");
+        else
+            pageAddress += QStringLiteral("?userid=");
+        pageAddress += SimHtml::encodeComponent(account.userId);
+        if (kind == Kind::Keywords)
+            pageAddress += QStringLiteral("&unitid=") + SimHtml::encodeComponent(unitId);
+    }
     QString html;
     QString rows;
     switch (kind) {
@@ -253,7 +305,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         }
         html += QStringLiteral("<table class=\"list\" id=\"planList\"><thead><tr><td><span>推广计划名称</span></td>"
                                "<td><span>状态</span></td></tr></thead><tbody>\n")
-                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault) + kFoot;
+                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault, pageAddress) + kFoot;
         break;
     case Kind::Units:
         html = s.longTotal ? QStringLiteral("<div class=\"msgbar\"><b>推广单元列表</b><span class=\"msgbar-num\" "
@@ -268,7 +320,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         }
         html += QStringLiteral("<table class=\"list\" id=\"unitList\"><thead><tr><td><span>推广单元名称</span></td>"
                                "<td><span>状态</span></td></tr></thead><tbody>\n")
-                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault) + kFoot;
+                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault, pageAddress) + kFoot;
         break;
     case Kind::Keywords:
         html = QStringLiteral("<div class=\"msgbar\"><p><b>关键词<span class=\"msgbar-num\" id=\"WordNumberInTag\">"
@@ -286,7 +338,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         html += QStringLiteral("<table class=\"list\" id=\"wordList\"><thead><tr><th><input type=\"checkbox\"></th>"
                                "<th>关键词</th><th>出价</th><th><span title=\"转化：\">转化</span></th></tr></thead>"
                                "<tbody>\n")
-                + rows + QStringLiteral("</tbody><tfoot><tr><td colspan=\"4\">") + pager(page, pages, s.fault)
+                + rows + QStringLiteral("</tbody><tfoot><tr><td colspan=\"4\">") + pager(page, pages, s.fault, pageAddress)
                 + QStringLiteral("</td></tr></tfoot></table>\n<div id=\"HelpTip\"></div>");
         break;
     }
@@ -330,7 +382,9 @@ void AccountConsole::addRoutes(httplib::Server &server, PageAccount pageAccount,
                 data += QStringLiteral("&planid=") + SimHtml::encodeComponent(param(params, "planid"));
             if (kind == Kind::Keywords)
                 data += QStringLiteral("&unitid=") + SimHtml::encodeComponent(param(params, "unitid"));
-            send(res, shell(kind, *account, data));
+            bool numbered = false;
+            const int page = param(params, "page").toInt(&numbered);
+            send(res, shell(kind, *account, data, numbered && page >= 1 ? page : 1));
         });
         server.Get(route.data, [this, kind, sessionAccount, expireSessions](const httplib::Request &req,
                                                                             httplib::Response &res) {

@@ -20,12 +20,14 @@ struct Response;
 // keyword page also with its loading indicator MatPageLoading shown) and its
 // script then fetches the rows and fills the table; tables hold 20 rows, and
 // "下一页" loads the next rows by script ("页面读取中" meanwhile) without
-// changing the address.
+// changing the address, or (paging=address) is a link to the same page with
+// "&page=N", which loads and fills like the first.
 //
 // Routes (all need the session; the pages also the account's own userid)
 //   /plan/planListAction.do?userid=ID                        plan list
 //   /unit/unitListAction.do?planid=P&userid=ID                unit list of plan P
 //   /material/materialListAction.do?planid=P&userid=ID&unitid=U   keyword list of unit U
+//       each with an optional &page=N: the page that shows rows page N
 //   /plan/planListData.do, /unit/unitListData.do, /material/materialListData.do
 //       the same parameters and &page=N: the rows of page N as an HTML
 //       fragment; 401 without a session, upon which the page goes to "/"
@@ -35,6 +37,8 @@ struct Response;
 //   pagesize=N                    rows per page (1..100, default 20)
 //   total=short|long              the declared total as "(N个)" or "(共有推广计划N个)"
 //                                 on the plan and unit pages
+//   paging=script|address         "下一页" fills the table by script at the same address
+//                                 (default), or goes to the page's address with &page=N
 //   listfault=none                pages as they should be
 //   listfault=short-once          the next first page of a list shows one row fewer
 //                                 than it declares; later reads are whole again
@@ -42,13 +46,16 @@ struct Response;
 //   listfault=stuck               list pages never leave their loading state
 //   listfault=nolink              "下一页" is marked (class nextPage) but no link says it
 //   listfault=deadlink            the "下一页" link does nothing
+//   listfault=wrap                the last page's "下一页" leads back to page 1
+//   listfault=latenext            a click on "下一页" starts loading 100 ms late, and its
+//                                 rows take 1.5 s to show
 //   listfault=expire              asking for a second page ends every session first
 //   listfault=status              list pages answer status 500 with a short page
 //   listfault=drop                list pages close the connection without an answer
 class AccountConsole
 {
 public:
-    enum class Fault { None, ShortOnce, Short, Stuck, NoLink, DeadLink, Expire, Status, Drop };
+    enum class Fault { None, ShortOnce, Short, Stuck, NoLink, DeadLink, Wrap, LateNext, Expire, Status, Drop };
 
     // The account of a request whose page names it (or nothing, the answer
     // already sent); the account of a request's session (nothing sent).
@@ -68,6 +75,7 @@ private:
         AccountData::Set data = AccountData::Set::Demo;
         int pageSize = 20;
         bool longTotal = false;
+        bool pageByAddress = false;
         Fault fault = Fault::None;
     };
     enum class Kind { Plans, Units, Keywords };
@@ -75,7 +83,7 @@ private:
     Switches switches() const;
     // The first page of a list takes one row off under the short faults.
     bool takeShortRow(int page);
-    QString shell(Kind kind, const SimAccount &account, const QString &dataAddress) const;
+    QString shell(Kind kind, const SimAccount &account, const QString &dataAddress, int page) const;
     QString fragment(Kind kind, const SimAccount &account, const QString &planId, const QString &unitId, int page);
 
     mutable std::mutex m_mutex;

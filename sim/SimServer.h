@@ -114,7 +114,7 @@ class SimServerCore;
 //   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
 //   price=status         the price tool page answers status 500 with a short page
 //   price=drop           the price tool page closes the connection without an answer
-//   accountdata, pagesize, total, listfault   the account lists' switches (AccountConsole.h)
+//   accountdata, pagesize, total, paging, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer
 {

@@ -1,5 +1,6 @@
 #include "AccountPanel.h"
 
+#include "ConsoleListReader.h"
 #include "frmAddKey1.h"
 #include "PlanLoad.h"
 #include "UnitLoad.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -74,6 +76,8 @@ AccountPanel::AccountPanel(QWidget *page, MainHost &host)
     }
 
     buildMenus();
+    TreeView1->viewport()->installEventFilter(this);
+    lstKeyWord->viewport()->installEventFilter(this);
 
     connect(TreeView1, &QTreeWidget::customContextMenuRequested, this, &AccountPanel::onTreeMenuRequested);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedNode(); });
@@ -161,6 +165,41 @@ void AccountPanel::onConsolePaneHeld(bool held)
     TreeView1->setEnabled(!held);
     for (QAction *a : MenuTree->actions())
         a->setEnabled(!held);
+    // From the event loop: the load that let go is still unwinding here.
+    if (!held && m_planLoadWaiting) {
+        m_planLoadWaiting = false;
+        QTimer::singleShot(0, this, &AccountPanel::loadPlans);
+    }
+}
+
+bool AccountPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeView1->viewport() || watched == lstKeyWord->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // The views select on any button; the context menu event comes all the same.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AccountPanel::onNewLogin()
+{
+    if (m_activeReader)
+        m_activeReader->stop(QStringLiteral("帐号已重新登录"));
+    const QString key = AccountTree::keyOf(m_tree->node(1));
+    const QString root = QStringLiteral("UserID");
+    if (key != root && key != root + AppSession().LoginUserId) {
+        m_tree->clear();
+        addRootNode();
+    }
 }
 
 void AccountPanel::onKeywordListHeld(bool held)
@@ -179,12 +218,19 @@ QTreeWidgetItem *AccountPanel::selectedNode() const
 
 void AccountPanel::loadPlans()
 {
+    BrowserPane *pane = consolePane();
+    // A stopped load cannot end while this handler waits above it: this load
+    // follows once it has let go of the pane.
+    if (pane && pane->holdable()->isHeld() && m_activeReader && m_activeReader->isStopped()) {
+        m_planLoadWaiting = true;
+        return;
+    }
     // A plan load that is running already is the one asked for; any other
     // holder of the pane is named by the load itself.
-    BrowserPane *pane = consolePane();
     if (pane && pane->holdable()->holder() == PlanLoad::operationName())
         return;
     QPointer<PlanLoad> load = new PlanLoad(m_host, m_tree, this);
+    m_activeReader = load->reader();
     load->run();
     if (load)
         load->deleteLater();
@@ -196,6 +242,7 @@ void AccountPanel::loadPlanUnits()
     if (!plan || AccountTree::kindOf(AccountTree::keyOf(plan)) != AccountTree::Kind::Plan || consolePaneHeld())
         return;
     QPointer<UnitLoad> load = new UnitLoad(m_host, m_tree, this);
+    m_activeReader = load->reader();
     load->run(plan);
     if (load)
         load->deleteLater();
@@ -241,6 +288,7 @@ void AccountPanel::loadKeywords(const QList<QTreeWidgetItem *> &units, const QSt
     }
     QPointer<AccountPanel> self(this);
     QPointer<KeywordLoad> load = new KeywordLoad(m_host, lstKeyWord, m_listHold, this);
+    m_activeReader = load->reader();
     load->run(targets, Option2[0]->isChecked());
     if (!self || !load)
         return;
@@ -296,9 +344,6 @@ void AccountPanel::prepareMenuTree()
 
 void AccountPanel::onTreeMenuRequested(const QPoint &pos)
 {
-    // The node under the pointer is the one the menu acts on.
-    if (QTreeWidgetItem *node = TreeView1->itemAt(pos))
-        TreeView1->setCurrentItem(node);
     prepareMenuTree();
     MenuTree->popup(TreeView1->viewport()->mapToGlobal(pos));
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class BrowserPane;
+class ConsoleListReader;
 class Holdable;
 class MainHost;
 class QAction;
@@ -31,6 +32,9 @@ struct MainLayout;
 // While a loader holds the console pane WebBrowser5 the tree is off (its
 // double click and load commands with it); while a keyword load holds
 // lstKeyWord the commands that change the list are off.
+//
+// A right press on the tree or the list opens its menu and leaves the
+// selection alone: the menus act on what the user selected before.
 class AccountPanel : public QObject
 {
     Q_OBJECT
@@ -47,8 +51,15 @@ public:
     // lstKeyWord as a keyword load holds it.
     Holdable *keywordList() const { return m_listHold; }
 
+    // A new login: a load of the previous session still running ends (its
+    // results are not this session's), and a tree of another account gives
+    // way to the placeholder root.
+    void onNewLogin();
+
     // --- The tree's commands (MenuTree) ------------------------------------
     // Each returns when it is over; they act on the selected node.
+    // A plan load asked for while a stopped load of the previous session
+    // still holds the console pane runs as soon as that load has let go.
     void loadPlans();          // "加载推广计划", and Timer4's automatic load
     void loadPlanUnits();      // "加载该计划(推广单元)"
     void loadUnitKeywords();   // "加载该单元(关键词)"
@@ -94,6 +105,10 @@ signals:
     // Keywords for the ranking check: they replace every ranking list.
     void keywordsToRanking(const QStringList &keywords);
 
+protected:
+    // Right presses reach the views' context menus without selecting.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildMenus();
     void onTreeMenuRequested(const QPoint &pos);
@@ -112,6 +127,9 @@ private:
     MainHost &m_host;
     AccountTree *m_tree = nullptr;
     QPointer<BrowserPane> m_consolePane;
+    // The reader of the loader that drives the console pane (one at a time).
+    QPointer<ConsoleListReader> m_activeReader;
+    bool m_planLoadWaiting = false;
     Holdable *m_listHold = nullptr;
     QPointer<frmAddKey1> m_addKey;
     KeywordLoadTimes m_lastTimes;

@@ -12,6 +12,7 @@ struct ConsoleListBounds {
     int waitMs = 30000;        // each wait: the page ready, its total shown, a page after "下一页"
     int attempts = 3;          // reads in all while the count differs from the declared total
     int changeGraceMs = 2000;  // how long a page that is idle again may take to show the next rows
+    int maxPages = 1000;       // pages one read follows at most (and never more than the total plus one)
 };
 
 struct ConsoleListResult {
@@ -20,6 +21,10 @@ struct ConsoleListResult {
     ConsoleListRows rows;      // of the last read; complete only when ok
     int declared = 0;
     int attempts = 0;
+    // Reading on is no use: the console sent the pane to its login page, or
+    // the read was stopped (stop()). The error says which.
+    bool sessionGone = false;
+    bool stopped = false;
 };
 
 // Where a reader's time went: the fixed pauses (the settle pause after
@@ -34,7 +39,9 @@ struct ConsoleListTimes {
 // ready, read the declared total, cut the entries out of the list section
 // page by page through "下一页", and start again from the first page while
 // the count differs from the total. Every wait lets events run and has a
-// bound; the page is known by the load this reader asked for.
+// bound; the page is known by the load this reader asked for. A next page
+// may come by script at the same address or as a new address on the same
+// path; the login page or another host ends the read at once.
 //
 // The caller holds the pane for the read. A reader deleted during one of its
 // waits stops there.
@@ -47,6 +54,12 @@ public:
 
     ConsoleListResult ReadConsoleList(ConsoleListSpec spec);
 
+    // Ends the read under way at its next look (and every later one) with
+    // `why` as its error; for a load whose session has been replaced.
+    void stop(const QString &why);
+    bool isStopped() const { return m_stopped; }
+    QString stopReason() const { return m_stopReason; }
+
     BrowserPane *pane() const;
     ConsoleListBounds bounds;
     const ConsoleListTimes &times() const { return m_times; }
@@ -57,6 +70,8 @@ private:
 
     QPointer<BrowserPane> m_pane;
     ConsoleListTimes m_times;
+    bool m_stopped = false;
+    QString m_stopReason;
 };
 
 // The three instances of the read.

@@ -57,23 +57,32 @@ void KeywordLoad::run(const QList<Unit> &units, bool replace)
         emptied = true;
     }
     QStringList failed;
+    int read = 0;
+    // Why the load ended before its last unit: the session is gone (every
+    // later page would be the login page too) or the load was stopped.
+    QString endedBy;
     for (const Unit &unit : units) {
-        const ConsoleListResult read = LoadUnitKeywords(*m_reader, unit.unitId, unit.planId, userId);
+        const ConsoleListResult result = LoadUnitKeywords(*m_reader, unit.unitId, unit.planId, userId);
         if (!self)
             return;
         if (EventLoopsStopped() || !m_list)
             break;
-        if (!read.ok) {
+        if (result.sessionGone || result.stopped) {
+            endedBy = result.error;
+            break;
+        }
+        if (!result.ok) {
             failed << unit.name;
-            m_host.LogOutput(QStringLiteral("单元 ") + unit.name + QStringLiteral(" 的关键词加载失败：") + read.error);
+            m_host.LogOutput(QStringLiteral("单元 ") + unit.name + QStringLiteral(" 的关键词加载失败：") + result.error);
             continue;
         }
+        ++read;
         if (!emptied) {
             m_list->clear();
             emptied = true;
         }
         QElapsedTimer pause;
-        for (const QString &keyword : read.rows.second) {
+        for (const QString &keyword : result.rows.second) {
             // An empty cell is no keyword to look up.
             if (keyword.isEmpty())
                 continue;
@@ -86,8 +95,12 @@ void KeywordLoad::run(const QList<Unit> &units, bool replace)
             if (!self)
                 return;
             m_times.keywordMs += pause.elapsed();
-            if (!m_list || EventLoopsStopped())
+            if (!m_list || EventLoopsStopped() || m_reader->isStopped())
                 break;
+        }
+        if (m_reader->isStopped()) {
+            endedBy = m_reader->stopReason();
+            break;
         }
     }
 
@@ -95,16 +108,24 @@ void KeywordLoad::run(const QList<Unit> &units, bool replace)
     m_host.setMainWindowEnabled(true);
     if (m_loading)
         m_loading->close();
-    const ConsoleListTimes &read = m_reader->times();
-    m_times.settleMs = read.settleMs;
-    m_times.pageMs = read.pauseMs;
-    m_times.loadMs = read.loadMs;
+    const ConsoleListTimes &spent = m_reader->times();
+    m_times.settleMs = spent.settleMs;
+    m_times.pageMs = spent.pauseMs;
+    m_times.loadMs = spent.loadMs;
     m_times.totalMs = total.elapsed();
     if (EventLoopsStopped() || !m_list)
         return;
     const int count = m_list->count();
-    if (failed.isEmpty())
+    // Until a unit has been read the list is as it was: a count then would
+    // only count the old entries.
+    const QString nothingRead = QStringLiteral("未加载任何关键词,原列表保持不变");
+    if (!endedBy.isEmpty())
+        m_host.LogOutput(QStringLiteral("关键词加载已停止：") + endedBy + QLatin1Char(',')
+                         + (read == 0 ? nothingRead : QStringLiteral("共加载%1个关键词").arg(count)));
+    else if (failed.isEmpty())
         m_host.LogOutput(doneText(count));
+    else if (read == 0)
+        m_host.LogOutput(QStringLiteral("关键词加载失败,%1个单元加载失败,").arg(failed.size()) + nothingRead);
     else
         m_host.LogOutput(QStringLiteral("关键词加载未全部完成,共加载%1个关键词,%2个单元加载失败")
                              .arg(count)

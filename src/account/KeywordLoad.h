@@ -30,7 +30,10 @@ struct KeywordLoadTimes {
 // A unit's keywords are appended only once its read has succeeded; a unit
 // that fails is named in the log and the others are still read. In
 // "全新加载" mode the list is emptied just before the first keywords are
-// appended, so a command whose every read fails leaves the list as it was.
+// appended, so a command whose every read fails leaves the list as it was,
+// and the log says that nothing was loaded. A unit page that turns out to be
+// the login page ends the whole command at once with one log line: every
+// later unit's page would be the login page too.
 class KeywordLoad : public QObject
 {
     Q_OBJECT

@@ -53,8 +53,7 @@ void PlanLoad::run()
     const ConsoleListResult read = LoadPlanList(*m_reader, userId);
     if (!self)
         return;
-    if (read.ok && !EventLoopsStopped())
-        BuildAccountTree(userId, read.rows);
+    const bool built = read.ok && !EventLoopsStopped() && stillFor(userId) && BuildAccountTree(userId, read.rows);
     if (!self)
         return;
 
@@ -64,14 +63,25 @@ void PlanLoad::run()
     m_host.setMainWindowEnabled(true);
     if (EventLoopsStopped())
         return;
-    m_host.LogOutput(read.ok ? QStringLiteral("加载计划完成") : QStringLiteral("加载推广计划失败：") + read.error);
+    if (built)
+        m_host.LogOutput(QStringLiteral("加载计划完成"));
+    else if (m_reader->isStopped())
+        m_host.LogOutput(QStringLiteral("加载推广计划已停止：") + m_reader->stopReason());
+    else
+        m_host.LogOutput(QStringLiteral("加载推广计划失败：") + read.error);
 }
 
-void PlanLoad::BuildAccountTree(const QString &userId, const ConsoleListRows &rows)
+bool PlanLoad::stillFor(const QString &userId) const
+{
+    // Plans read in full stay good across a new login of the same account.
+    return !m_reader->isStopped() || AppSession().LoginUserId == userId;
+}
+
+bool PlanLoad::BuildAccountTree(const QString &userId, const ConsoleListRows &rows)
 {
     QPointer<PlanLoad> self(this);
     if (!m_tree)
-        return;
+        return false;
     m_tree->clear();
     QTreeWidgetItem *root = m_tree->add(nullptr, QStringLiteral("UserID") + userId, AppSession().AccountName);
     for (qsizetype k = 0; k < rows.first.size(); ++k) {
@@ -82,9 +92,10 @@ void PlanLoad::BuildAccountTree(const QString &userId, const ConsoleListRows &ro
             m_loading->Label2->setText(QStringLiteral("加载推广计划:") + name);
         // Lets the progress line and the tree repaint.
         WaitPumping(10);
-        if (!self || !m_tree)
-            return;
+        if (!self || !m_tree || !stillFor(userId))
+            return false;
     }
     if (root)
         root->setExpanded(true);
+    return true;
 }

@@ -43,8 +43,9 @@ void UnitLoad::run(QTreeWidgetItem *plan)
     m_lease.release();
     if (EventLoopsStopped() || !m_tree)
         return;
-    if (!read.ok) {
-        m_host.LogOutput(QStringLiteral("计划 ") + planName + QStringLiteral(" 的推广单元加载失败：") + read.error);
+    if (!read.ok || m_reader->isStopped()) {
+        m_host.LogOutput(QStringLiteral("计划 ") + planName + QStringLiteral(" 的推广单元加载失败：")
+                         + (read.ok ? m_reader->stopReason() : read.error));
         return;
     }
     QTreeWidgetItem *node = m_tree->find(planKey);

@@ -134,8 +134,10 @@ frmMain::frmMain(QWidget *splash)
     });
     wireLookupAndSettings();
 
-    // The account tab: the plan load after a login, and keywords sent to the
-    // ranking check, which replace its lists unless a run is working through them.
+    // The account tab: a new login ends the loads of the session before it,
+    // the plan load after a login, and keywords sent to the ranking check,
+    // which replace its lists unless a run is working through them.
+    connect(session, &SessionController::loggedIn, account, &AccountPanel::onNewLogin);
     connect(session, &SessionController::planLoadRequested, account, &AccountPanel::loadPlans);
     connect(account, &AccountPanel::keywordsToRanking, this, [this](const QStringList &keywords) {
         if (ranking->lists()->isHeld()) {

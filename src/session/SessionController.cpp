@@ -140,6 +140,7 @@ void SessionController::collapseBanner()
     // the keep-alive afresh.
     if (m_inTick)
         endKeepAliveCycle();
+    emit loggedIn();
     m_host.setBannerHeight(MainLayout::CollapsedBannerHeight);
     if (AppSettings().AutoLoadPlan == 1)
         Timer4->start();

@@ -50,6 +50,9 @@ public:
     QTimer *Timer4; // one-shot plan load after login, 800 ms
 
 signals:
+    // A login has succeeded (the session globals hold the new account):
+    // whatever still works for the session before it should end.
+    void loggedIn();
     // Timer4's tick: load the account's plan list.
     void planLoadRequested();
 

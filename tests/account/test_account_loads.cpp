@@ -94,7 +94,7 @@ protected:
     {
         Dialogs::setHeadless(true);
         Dialogs::takeShown();
-        control(QStringLiteral("accountdata=demo&pagesize=20&total=short&listfault=none"));
+        control(QStringLiteral("accountdata=demo&pagesize=20&total=short&paging=script&listfault=none"));
         AppSession() = Session{QStringLiteral("demo"), kUserId, kUserId};
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
@@ -216,11 +216,13 @@ TEST_F(AccountLoadTest, ListReadOverPagesAndBothTotalForms)
         {"two pages", "pagesize=3&total=short"},
         {"long total form", "pagesize=20&total=long"},
         {"a page per plan, long total form", "pagesize=1&total=long"},
+        {"two pages, the second at its own address", "pagesize=3&total=short&paging=address"},
+        {"a page per plan, each at its own address", "pagesize=1&total=long&paging=address"},
     };
     ConsoleListReader reader(consolePane());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        control(QString::fromLatin1(c.switches));
+        control(QStringLiteral("paging=script&") + QString::fromLatin1(c.switches));
         const ConsoleListResult read = LoadPlanList(reader, kUserId);
         EXPECT_TRUE(read.ok) << read.error.toStdString();
         EXPECT_EQ(read.declared, 4);
@@ -229,17 +231,20 @@ TEST_F(AccountLoadTest, ListReadOverPagesAndBothTotalForms)
         EXPECT_EQ(read.rows.second, kDemoPlanNames);
     }
 
-    // Units and keywords over pages, in page order.
-    control(QStringLiteral("pagesize=2&total=long"));
-    const ConsoleListResult units = LoadUnitList(reader, "1002", kUserId);
-    ASSERT_TRUE(units.ok) << units.error.toStdString();
-    EXPECT_EQ(units.rows.first, (QStringList{"2003\">网站推广", "2004\">编程教程", "2005\">暂无关键词"}));
-    control(QStringLiteral("pagesize=20"));
-    const ConsoleListResult keywords = LoadUnitKeywords(reader, "2008", "1004", kUserId);
-    ASSERT_TRUE(keywords.ok) << keywords.error.toStdString();
-    EXPECT_EQ(keywords.declared, 25);
-    EXPECT_EQ(keywords.rows.second, keywordsOf("2008"));
-    EXPECT_EQ(keywords.rows.first.first(), QStringLiteral("2008001"));
+    // Units and keywords over pages, in page order, in both paging forms.
+    for (const char *paging : {"paging=script", "paging=address"}) {
+        SCOPED_TRACE(paging);
+        control(QStringLiteral("pagesize=2&total=long&") + QLatin1String(paging));
+        const ConsoleListResult units = LoadUnitList(reader, "1002", kUserId);
+        ASSERT_TRUE(units.ok) << units.error.toStdString();
+        EXPECT_EQ(units.rows.first, (QStringList{"2003\">网站推广", "2004\">编程教程", "2005\">暂无关键词"}));
+        control(QStringLiteral("pagesize=20"));
+        const ConsoleListResult keywords = LoadUnitKeywords(reader, "2008", "1004", kUserId);
+        ASSERT_TRUE(keywords.ok) << keywords.error.toStdString();
+        EXPECT_EQ(keywords.declared, 25);
+        EXPECT_EQ(keywords.rows.second, keywordsOf("2008"));
+        EXPECT_EQ(keywords.rows.first.first(), QStringLiteral("2008001"));
+    }
 }
 
 TEST_F(AccountLoadTest, ReadsThatCannotSucceedEndWithAReason)
@@ -253,19 +258,28 @@ TEST_F(AccountLoadTest, ReadsThatCannotSucceedEndWithAReason)
         {"stuck loading", "listfault=stuck", "页面在30秒内没有读取完成"},
         {"next page marked without a link", "pagesize=2&listfault=nolink", "没有可点击的“下一页”链接"},
         {"next page link that does nothing", "pagesize=2&listfault=deadlink", "点击“下一页”后页面没有变化"},
-        {"session ends on page two", "pagesize=2&listfault=expire", "页面转到了别的地址，登录可能已失效"},
-        {"error status", "listfault=status", "页面在30秒内没有显示总数"},
+        {"session ends on page two", "pagesize=2&listfault=expire", "页面转到了登录页，登录已失效"},
+        {"session ends on page two at its own address", "pagesize=2&listfault=expire&paging=address",
+         "页面转到了登录页，登录已失效"},
+        {"pager that wraps to page 1", "pagesize=3&listfault=wrap", "翻页读到的条目（7个）多于页面所示总数4个"},
+        {"pager that wraps to page 1 by address", "pagesize=3&listfault=wrap&paging=address",
+         "翻页读到的条目（7个）多于页面所示总数4个"},
+        {"error status", "listfault=status", "页面打开出错（HTTP状态500）"},
         {"connection dropped", "listfault=drop", "页面未能打开（连接失败）"},
     };
     ConsoleListReader reader(consolePane());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        control(QStringLiteral("pagesize=20&listfault=none&") + QString::fromLatin1(c.switches));
+        control(QStringLiteral("pagesize=20&paging=script&listfault=none&") + QString::fromLatin1(c.switches));
         ASSERT_TRUE(signIn());
         const ConsoleListResult read = LoadPlanList(reader, kUserId);
         EXPECT_FALSE(read.ok);
         EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.reason))) << read.error.toStdString();
+        // Only the login page tells that the session is gone; a failed read is not retried.
+        EXPECT_EQ(read.sessionGone, read.error.contains(QStringLiteral("登录页")));
+        EXPECT_EQ(read.attempts, QString::fromLatin1(c.switches).contains("short") ? 3 : 1);
     }
+    control(QStringLiteral("paging=script"));
 
     // A mismatch once: the second read is whole and is the one that counts.
     control(QStringLiteral("pagesize=3&listfault=short-once"));
@@ -274,6 +288,20 @@ TEST_F(AccountLoadTest, ReadsThatCannotSucceedEndWithAReason)
     EXPECT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.attempts, 2);
     EXPECT_EQ(read.rows.first, kDemoPlans);
+}
+
+TEST_F(AccountLoadTest, ANextPageThatBeginsLateIsWaitedFor)
+{
+    // The next page starts loading within the moment an idle page gets to
+    // change, and takes longer than that moment to show its rows.
+    control(QStringLiteral("pagesize=3&listfault=latenext"));
+    ConsoleListReader reader(consolePane());
+    reader.bounds.changeGraceMs = 10000;
+    reader.bounds.waitMs = 200000;
+    const ConsoleListResult read = LoadPlanList(reader, kUserId);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.rows.first, kDemoPlans);
+    EXPECT_EQ(read.attempts, 1);
 }
 
 TEST_F(AccountLoadTest, PlanLoadBuildsTheTreeOrLeavesIt)
@@ -422,11 +450,44 @@ TEST_F(AccountLoadTest, FailedUnitsAreNamedAndChangeNothing)
     EXPECT_EQ(failures, (QStringList{"单元 网站推广 的关键词加载", "单元 编程教程 的关键词加载"}));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载未全部完成,共加载2个关键词,2个单元加载失败"));
 
-    // "全新加载" whose every read fails keeps the list.
+    // "全新加载" whose every read fails keeps the list, and says that nothing was loaded.
     m_panel->Option2[0]->setChecked(true);
-    select(QStringLiteral("UntilID2003"));
-    m_panel->loadUnitKeywords();
+    tree()->setTicked(node("UntilID2003"), true);
+    tree()->setTicked(node("UntilID2004"), true);
+    m_panel->loadTickedKeywords();
     EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_EQ(lastLog(), QStringLiteral("关键词加载失败,2个单元加载失败,未加载任何关键词,原列表保持不变"));
+}
+
+TEST_F(AccountLoadTest, AKeywordLoadEndsAtTheLoginPage)
+{
+    loadPlans();
+    loadUnits("1001");
+    loadUnits("1004");
+    m_panel->lstKeyWord->clear();
+    m_panel->lstKeyWord->addItems({"旧词1", "旧词2"});
+
+    // The session ends before the first unit: one page, one line, the list as it was.
+    s_sim->expireSessions();
+    const int logged = m_host->log.size();
+    const quint64 loads = consolePane()->loadSerial();
+    m_panel->loadAllKeywords();
+    EXPECT_EQ(m_host->log.mid(logged),
+              QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,未加载任何关键词,原列表保持不变"});
+    EXPECT_EQ(consolePane()->loadSerial(), loads + 1);
+    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_FALSE(m_panel->keywordList()->isHeld());
+
+    // The session ends on the second page of the third unit: what was read stays.
+    ASSERT_TRUE(signIn());
+    control(QStringLiteral("pagesize=3&listfault=expire"));
+    m_panel->Option2[1]->setChecked(true);
+    const int before = m_host->log.size();
+    m_panel->loadAllKeywords();
+    EXPECT_EQ(m_host->log.mid(before),
+              QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,共加载8个关键词"});
+    EXPECT_EQ(items(m_panel->lstKeyWord), QStringList({"旧词1", "旧词2"}) + keywordsOf("2001") + keywordsOf("2002"));
 }
 
 TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)

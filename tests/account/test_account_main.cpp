@@ -9,16 +9,18 @@
 #include "common/Endpoints.h"
 #include "common/Lease.h"
 #include "common/Session.h"
+#include "common/Settings.h"
 #include "common/WaitPumping.h"
 #include "ranking/RankingPanel.h"
 #include "session/SessionController.h"
+#include "session/frmLogin.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
-#include "support/SimSignIn.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -70,6 +72,10 @@ protected:
         AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
         TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
         AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        LoadSettings();
+        ASSERT_TRUE(s_sim->control(QStringLiteral("accountdata=demo&pagesize=20&paging=script&listfault=none")));
+        s_sim->expireSessions();
+        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
         m_main = std::make_unique<frmMain>();
         m_main->Timer5->stop();
         m_main->initialize();
@@ -82,6 +88,28 @@ protected:
         AppSession() = Session();
         Dialogs::takeShown();
     }
+
+    // Logs in through the login window, as the user does.
+    ::testing::AssertionResult logIn(const QString &user, const QString &password)
+    {
+        m_main->session->openLoginWindow();
+        QPointer<frmLogin> login = m_main->session->loginWindow();
+        if (!waitFor([&] { return login.isNull() || !login->Image5->pixmap().isNull(); }))
+            return ::testing::AssertionFailure() << "the login page did not come";
+        if (login) {
+            login->Text1->setText(user);
+            login->Text2->setText(password);
+            login->Text3->setText(QStringLiteral("AB12"));
+            login->SubmitLogin();
+        }
+        if (!waitFor([&] { return login.isNull(); }))
+            return ::testing::AssertionFailure() << "the login did not end: " << login->Label6->text().toStdString();
+        if (AppSession().AccountName != user)
+            return ::testing::AssertionFailure() << "signed in as " << AppSession().AccountName.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    int logCount(const QString &line) const { return int(m_main->logText().count(line)); }
 
     RankingPanel *ranking() const { return m_main->ranking; }
     AccountPanel *account() const { return m_main->account; }
@@ -133,22 +161,65 @@ TEST_F(AccountMainTest, SelectedKeywordsReplaceEveryRankingList)
     EXPECT_EQ(m_main->SSTab1->currentIndex(), 0);
 }
 
-TEST_F(AccountMainTest, TheLoginsPlanTimerLoadsThePlans)
+TEST_F(AccountMainTest, ALoginLoadsThePlansOnceWhenAskedTo)
 {
     // The account's menus are the account tab's, found by their designer names.
     EXPECT_NE(m_main->findChild<QMenu *>(QStringLiteral("MenuTree")), nullptr);
     EXPECT_NE(m_main->findChild<QMenu *>(QStringLiteral("MenuLoadKeyWordList")), nullptr);
 
-    // Sign the shared browser profile in, as the login window would.
-    ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, m_main->WebBrowser3));
-    AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
-
-    m_main->session->Timer4->start();
-    ASSERT_TRUE(waitFor([this] { return m_main->logText().contains(QStringLiteral("加载计划完成")); }));
+    AppSettings().AutoLoadPlan = 1;
+    ASSERT_TRUE(logIn(QStringLiteral("demo"), QStringLiteral("demo123")));
+    const QString done = QStringLiteral("加载计划完成");
+    ASSERT_TRUE(waitFor([&] { return logCount(done) > 0; }));
+    // Twice the timer's interval later there is still the one load.
+    WaitPumping(1600);
+    EXPECT_EQ(logCount(done), 1);
     QTreeWidget *tree = account()->TreeView1;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("demo"));
+    EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID81234567"));
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 4);
     EXPECT_FALSE(m_main->session->Timer4->isActive());
+    EXPECT_TRUE(m_main->isEnabled());
+}
+
+TEST_F(AccountMainTest, ANewLoginEndsTheLoadOfTheSessionBeforeIt)
+{
+    AppSettings().AutoLoadPlan = 1;
+    ASSERT_TRUE(logIn(QStringLiteral("demo"), QStringLiteral("demo123")));
+    const QString done = QStringLiteral("加载计划完成");
+    ASSERT_TRUE(waitFor([&] { return logCount(done) == 1; }));
+
+    // A plan load of demo's that waits for a list that never fills; while it
+    // waits, the session ends and another account logs in.
+    ASSERT_TRUE(s_sim->control(QStringLiteral("listfault=stuck")));
+    BrowserPane *console = m_main->pane(QStringLiteral("WebBrowser5"));
+    bool loggedIn = false;
+    auto *poll = new QTimer(m_main.get());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        if (!console->holdable()->isHeld() || console->isBusy())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        s_sim->expireSessions();
+        s_sim->control(QStringLiteral("listfault=none"));
+        loggedIn = logIn(QStringLiteral("other"), QStringLiteral("other123"));
+    });
+    poll->start();
+    account()->loadPlans();
+    ASSERT_TRUE(loggedIn);
+
+    // The load of the session before says why it stopped and builds nothing;
+    // the new login's own plan load follows it.
+    ASSERT_TRUE(waitFor([&] { return logCount(done) == 2; }));
+    EXPECT_EQ(logCount(QStringLiteral("加载推广计划已停止：帐号已重新登录")), 1);
+    EXPECT_FALSE(m_main->logText().contains(QStringLiteral("加载推广计划失败")));
+    QTreeWidget *tree = account()->TreeView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID87654321"));
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("other"));
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 4);
+    EXPECT_FALSE(console->holdable()->isHeld());
     EXPECT_TRUE(m_main->isEnabled());
 }

@@ -8,7 +8,9 @@
 #include "support/FakeMainHost.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -276,6 +279,53 @@ TEST_F(AccountPanelTest, KeywordMenuShowsWhatSuitsTheSelection)
         m_panel->prepareKeywordMenu();
         EXPECT_EQ(shownKeywordItems(), c.shown) << c.entries.join(',').toStdString();
     }
+}
+
+namespace {
+
+// A right click as the window system delivers it: the press and release,
+// then the context menu event.
+void rightClick(QWidget *viewport, const QPoint &pos)
+{
+    QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &menu);
+}
+
+} // namespace
+
+TEST_F(AccountPanelTest, ARightPressOpensTheMenuOfTheSelectionWithoutChangingIt)
+{
+    m_panel->TreeView1->parentWidget()->resize(1000, 800);
+    m_window->resize(1000, 800);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+
+    // The tree: a unit selected, the right press on a plan.
+    buildAccount();
+    m_panel->TreeView1->expandAll();
+    select("UntilID11");
+    rightClick(m_panel->TreeView1->viewport(), m_panel->TreeView1->visualItemRect(node("PlanID2")).center());
+    EXPECT_EQ(m_panel->TreeView1->selectedItems(), QList<QTreeWidgetItem *>{node("UntilID11")});
+    EXPECT_EQ(m_panel->TreeView1->currentItem(), node("UntilID11"));
+    EXPECT_TRUE(m_panel->MenuTree->isVisible());
+    EXPECT_EQ(shownTreeItems(), (QStringList{"MenuLoadUntil", "MenuAllKeyWord", "MenuLoadPlanUnit"}));
+    m_panel->MenuTree->close();
+
+    // The keyword list: "删除选中" removes what was selected, not what was under the pointer.
+    setList({"a", "b", "c", "d"}, {1});
+    QListWidget *list = m_panel->lstKeyWord;
+    rightClick(list->viewport(), list->visualItemRect(list->item(3)).center());
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+    EXPECT_TRUE(m_panel->MenuLoadKeyWordList->isVisible());
+    m_panel->MenuLoadKeyWordList->close();
+    Dialogs::setNextMessageAnswer(QMessageBox::Yes);
+    m_panel->MenuDelSel->trigger();
+    EXPECT_EQ(items(list), (QStringList{"a", "c", "d"}));
+
+    // The left button still selects.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem *>{list->item(2)});
 }
 
 TEST_F(AccountPanelTest, SendingGivesTheKeywordsInListOrder)

@@ -1,5 +1,6 @@
 // The list pages' entries as the read cuts them out of a page section.
 #include "account/ConsoleList.h"
+#include "common/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -121,26 +122,67 @@ TEST(ConsoleListTest, CharacterReferences)
         EXPECT_EQ(DecodeCharacterReferences(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(ConsoleListTest, TheThreeListsAsData)
+TEST(ConsoleListTest, EachListFindsItsTotalRowsAndNextPageOnAFilledPage)
 {
+    // Filled list pages as the browser serialises them, each with a pager
+    // whose "下一页" stands below the table: inside the plan and unit
+    // sections, in the keyword table's foot, outside its section.
+    const QString pager = QStringLiteral("<DIV class=pager>第1/2页 <A class=nextPage href=\"javascript:void(0)\" "
+                                         "data-page=\"2\">下一页</A></DIV>");
+    const QString foot = QStringLiteral("<DIV class=foot>模拟推广平台</DIV>");
+    const QString plansPage =
+        QStringLiteral("<H2>推广计划</H2><DIV id=listArea><DIV class=msgbar><B>推广计划</B><SPAN class=msgbar-num "
+                       "id=PlanNum>(3个)</SPAN></DIV><TABLE class=list><THEAD><TR><TD><SPAN>推广计划名称</SPAN></TD>"
+                       "<TD><SPAN>状态</SPAN></TD></TR></THEAD><TBODY>")
+        + planRow("1001", "品牌推广") + planRow("1002", "网络营销") + QStringLiteral("</TBODY></TABLE>") + pager + foot
+        + QStringLiteral("</DIV>");
+    const QString unitLink = QStringLiteral("<TR><TD><A href=\"/material/materialListAction.do?planid=1001&amp;userid=")
+                             + kUser + QStringLiteral("&amp;unitid=");
+    const QString unitsPage =
+        QStringLiteral("<H2>推广单元</H2><DIV id=listArea><DIV class=msgbar><B>推广单元</B><SPAN class=msgbar-num "
+                       "id=UnitNum>(3个)</SPAN></DIV><TABLE class=list><TBODY>")
+        + unitLink + QStringLiteral("2001\">鲜花速递</A></TD></TR>") + unitLink
+        + QStringLiteral("2002\">英语培训</A></TD></TR></TBODY></TABLE>") + pager + foot + QStringLiteral("</DIV>");
+    const QString keywordsPage =
+        QStringLiteral("<H2>关键词</H2><DIV id=MatPageLoading style=\"DISPLAY: none\">正在加载…</DIV><DIV id=listArea>"
+                       "<DIV class=msgbar><P><B>关键词<SPAN class=msgbar-num id=WordNumberInTag>(3个)</SPAN></B></P>"
+                       "<A class=view-idea href=\"javascript:void(0)\">查看创意</A></DIV><TABLE class=list><THEAD><TR>"
+                       "<TH><INPUT type=checkbox></TH><TH>关键词</TH><TH><SPAN title=转化：>转化</SPAN></TH></TR>"
+                       "</THEAD><TBODY>")
+        + keywordRow("2001001", "<SPAN class=word>鲜花</SPAN>") + keywordRow("2001002", "<SPAN class=word>[生日鲜花]</SPAN>")
+        + QStringLiteral("</TBODY><TFOOT><TR><TD colSpan=4>") + pager
+        + QStringLiteral("</TD></TR></TFOOT></TABLE><DIV id=HelpTip></DIV></DIV>");
+
     const QString site = QStringLiteral("http://console.test");
-    const ConsoleListSpec plans = PlanListSpec(site, kUser);
-    EXPECT_EQ(plans.address, QStringLiteral("http://console.test/plan/planListAction.do?userid=81234567"));
-    EXPECT_EQ(plans.settleMs, 100);
-    EXPECT_EQ(plans.totalMarkers.size(), 2);
-    EXPECT_EQ(plans.nextPageIn, ConsoleListSpec::NextPageIn::Section);
-
-    const ConsoleListSpec units = UnitListSpec(site, "1001", kUser);
-    EXPECT_EQ(units.address, QStringLiteral("http://console.test/unit/unitListAction.do?planid=1001&userid=81234567"));
-    EXPECT_EQ(units.section.start, QStringLiteral("<DIV class=msgbar>"));
-
-    const ConsoleListSpec keywords = KeywordListSpec(site, "2001", "1001", kUser);
-    EXPECT_EQ(keywords.address, QStringLiteral("http://console.test/material/materialListAction.do?planid=1001"
-                                               "&userid=81234567&unitid=2001"));
-    EXPECT_EQ(keywords.settleMs, 500);
-    EXPECT_EQ(keywords.nextPageIn, ConsoleListSpec::NextPageIn::Body);
+    const struct {
+        const char *name;
+        ConsoleListSpec spec;
+        QString body;
+        QStringList first;
+        QStringList second;
+    } cases[] = {
+        {"plans", PlanListSpec(site, kUser), plansPage, {"1001", "1002"}, {"品牌推广", "网络营销"}},
+        {"units", UnitListSpec(site, "1001", kUser), unitsPage, {"2001\">鲜花速递", "2002\">英语培训"}, {}},
+        {"keywords", KeywordListSpec(site, "2001", "1001", kUser), keywordsPage, {"2001001", "2001002"},
+         {"鲜花", "生日鲜花"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.spec.ready.holds(c.body));
+        EXPECT_TRUE(c.spec.idle.holds(c.body));
+        EXPECT_EQ(DeclaredCount(DeclaredTotalText(c.body, c.spec.totalMarkers)), 3);
+        const QString section = ExtractBetween(c.body, c.spec.section.start, c.spec.section.end, QString());
+        ConsoleListRows rows;
+        c.spec.extract(section, rows);
+        EXPECT_EQ(rows.first, c.first);
+        EXPECT_EQ(rows.second, c.second);
+        const QString &haystack = c.spec.nextPageIn == ConsoleListSpec::NextPageIn::Section ? section : c.body;
+        EXPECT_TRUE(haystack.contains(QStringLiteral("<A class=nextPage")));
+    }
 
     // Ready and idle: the loading texts gone, and on the keyword page its help tip there.
+    const ConsoleListSpec plans = PlanListSpec(site, kUser);
+    const ConsoleListSpec keywords = KeywordListSpec(site, "2001", "1001", kUser);
     const QString loading = QStringLiteral("<DIV>正在读取数据，请稍候</DIV>");
     const QString paging = QStringLiteral("<DIV>页面读取中</DIV>");
     const QString done = QStringLiteral("<DIV id=MatPageLoading style=\"DISPLAY: none\">…</DIV><DIV id=HelpTip></DIV>");
