@@ -649,9 +649,14 @@ private:
             if (signedIn(req, res))
                 sendHtml(res, chatDesk());
         });
-        Get(R"(/kf/visitors\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+        // "ms": the page comes that much later, for a capture that must wait for it.
+        Get(R"(/kf/visitors\.php)", [this, signedIn](const httplib::Request &req, httplib::Response &res) {
+            const Params params = parseQuery(req.target, false);
+            const int ms = std::clamp(intParam(params, "ms").value_or(0), 0, kSlowLimitMs);
+            if (ms > 0 && !holdConnection(ms))
+                return dropConnection();
             if (signedIn(req, res))
-                sendHtml(res, chatVisitors(intParam(parseQuery(req.target, false), "page").value_or(1)));
+                sendHtml(res, chatVisitors(intParam(params, "page").value_or(1)));
         });
         Get(R"(/tongji/?)", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, analyticsStart()); });
         Get(R"(/ips\.asp)", [this](const httplib::Request &req, httplib::Response &res) {

@@ -4,7 +4,7 @@
 
 // The outside services of the web tools, as the simulator serves them under
 // host names of their own (each *.localhost name reaches this server):
-//   chat service     /login.php, /kf/main.php, /kf/visitors.php?page=N
+//   chat service     /login.php, /kf/main.php, /kf/visitors.php?page=N (&ms=M: M ms late)
 //   analytics        /tongji/
 //   IP look-up       /ips.asp?ip=ADDRESS&action=2
 //   publisher        /publisher/tool/ip.asp?iptext=ADDRESS (the quick query's answer)

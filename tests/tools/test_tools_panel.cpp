@@ -246,6 +246,20 @@ TEST_F(ToolsPanelTest, WhileTheListsAreHeldOnlyAppendingAndCopyingGoOn)
     }
     for (QPushButton *b : {m_panel->Command5, m_panel->Command17, m_panel->Command21, m_panel->Command22})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // Held with the appends (as the capture holds them), "添加" is off too and refuses when reached.
+    {
+        const Lease lease = Lease::take({m_panel->lists(), m_panel->appends()}, QStringLiteral("获取访客信息"));
+        ASSERT_TRUE(lease.isValid());
+        EXPECT_FALSE(m_panel->Command16->isEnabled());
+        Dialogs::takeShown();
+        QMetaObject::invokeMethod(m_panel->Command16, "clicked");
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("“获取访客信息”正在使用列表,请稍后再修改"));
+    }
+    EXPECT_TRUE(m_panel->Command16->isEnabled());
+    EXPECT_EQ(items(m_panel->List13), (QStringList{"a", "b"}));
 }
 
 TEST_F(ToolsPanelTest, AnEmptyServiceSettingSaysSoInsteadOfDoingNothing)
