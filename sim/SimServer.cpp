@@ -665,6 +665,10 @@ private:
             const QString trimmed = ip.trimmed();
             if (trimmed == QLatin1String(SilentAddress))
                 return sendInTwoParts(res, ipLookupFirstPart(ip), QString(), -1);
+            if (trimmed == QLatin1String(DroppedAddress))
+                return dropConnection();
+            if (trimmed == QLatin1String(ErrorAddress))
+                return sendHtml(res, ipLookupError(), 500);
             sendInTwoParts(res, ipLookupFirstPart(ip), ipLookupLastPart(ip),
                            trimmed == QLatin1String(SlowAddress) ? SlowAnswerMs : 0);
         });

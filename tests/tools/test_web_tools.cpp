@@ -312,6 +312,35 @@ TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
     EXPECT_FALSE(pane("brwWebBrowser")->holdable()->isHeld());
 }
 
+TEST_F(WebToolsTest, LookupWritesAFailedAnswerLoadAsAFailureAtItsIndex)
+{
+    m_panel->appendEntries({"1.1.1.1", ToolSitePages::DroppedAddress, ToolSitePages::ErrorAddress, "61.135.1.1"});
+    ASSERT_TRUE(runLookup());
+    EXPECT_EQ(items(m_panel->List15), (QStringList{QStringLiteral("澳大利亚"), IpFailedText(), IpFailedText(),
+                                                   QStringLiteral("北京市 中国联通 骨干网")}));
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+TEST_F(WebToolsTest, LookupReadsTheAnswerOnlyFromThePageItAskedFor)
+{
+    // The moment the answer for 61.135.1.1 is in, the pane is sent elsewhere
+    // by hand: to another answer page whose address holds that entry as well.
+    BrowserPane *report = pane("brwWebBrowser");
+    const QString elsewhere = AppEndpoints().IpLookupSite + QStringLiteral("/ips.asp?ip=161.135.1.10&action=2");
+    bool sent = false;
+    QObject context;
+    QObject::connect(report, &BrowserPane::documentComplete, &context, [&](BrowserPane *, const QString &address) {
+        if (!sent && address.contains(QLatin1String("ip=61.135.1.1&"))) {
+            sent = true;
+            report->navigate(elsewhere);
+        }
+    });
+    m_panel->appendEntries({"61.135.1.1", "1.1.1.1"});
+    ASSERT_TRUE(runLookup());
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(items(m_panel->List15), (QStringList{IpFailedText(), QStringLiteral("澳大利亚")}));
+}
+
 TEST_F(WebToolsTest, LookupOfAnEmptyListOpensTheServiceAndEmptiesTheAnswers)
 {
     m_panel->setAnswer(0, QStringLiteral("旧答案"));
