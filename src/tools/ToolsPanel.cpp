@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTextDocument>
 
 namespace {
 
@@ -186,8 +187,11 @@ void ToolsPanel::appendLines(const QStringList &lines)
         auto *item = new QListWidgetItem(line, List14);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        // A visitor line is longer than the list is wide.
-        item->setToolTip(line);
+        // A visitor line is longer than the list is wide. It is the visitor's
+        // own text: as a tooltip Qt would draw one that looks like HTML as
+        // HTML (and load what an <img> names), so it goes in as rich text
+        // that shows it exactly, blanks included.
+        item->setToolTip(Qt::convertFromPlainText(line, Qt::WhiteSpacePre));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,16 @@ QStringList items(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         all << list->item(i)->text();
     return all;
+}
+
+// The text Qt draws for a tooltip: one that looks like HTML is drawn as HTML.
+QString drawnToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
 }
 
 class ToolsPanelTest : public ::testing::Test {
@@ -222,6 +233,18 @@ TEST_F(ToolsPanelTest, CapturedLinesReplaceOrExtendList14AndRebuildList13)
     EXPECT_EQ(items(m_panel->List14), page);
     EXPECT_EQ(items(m_panel->List13), (QStringList{"61.135.1.1", ""}));
     EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("旧")});
+}
+
+TEST_F(ToolsPanelTest, List14TooltipsShowTheLinesAsText)
+{
+    const QStringList lines{QStringLiteral("[访客]  (北京市) (61.135.1.1"),
+                            QStringLiteral("[<img src=\"file:///etc/x.png\"><b>A&amp;B</b>]  (天津市) (60.28.1.1")};
+    m_panel->takeVisitorLines(lines);
+    m_panel->appendEntry(QStringLiteral("<i>1.1.1.1</i>"));
+    const QStringList all = lines + QStringList{QStringLiteral("<i>1.1.1.1</i>")};
+    ASSERT_EQ(m_panel->List14->count(), all.size());
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(drawnToolTip(m_panel->List14->item(i)->toolTip()), all[i]) << i;
 }
 
 TEST_F(ToolsPanelTest, WhileTheListsAreHeldOnlyAppendingAndCopyingGoOn)
