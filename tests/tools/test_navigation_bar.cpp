@@ -170,7 +170,11 @@ TEST_F(NavigationBarTest, ToolbarKeys)
     action("Home")->trigger();
     ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/publisher/")); }));
     action("Search")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/")); }));
+    const QString searchSite = AppEndpoints().SearchSite + QLatin1Char('/');
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == searchSite; }));
+    // The search site's own page with its search box, not the console's login.
+    EXPECT_FALSE(pane()->element(QStringLiteral("input"), QStringLiteral("wd")).isNull());
+    EXPECT_TRUE(pane()->element(QStringLiteral("input"), QStringLiteral("entered_login")).isNull());
 
     // Without a publisher site, Home is a blank page.
     AppEndpoints().PublisherSite.clear();
