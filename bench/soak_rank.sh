@@ -23,7 +23,7 @@ sim=$!
 trap 'kill $sim 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
 sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.ini"
-base=$(sed -n 's/^SearchSite=\(.*\)\r$/\1/p' "$work/Config.ini")
+base=$(sed -n 's/^ConsoleSite=\(.*\)\r$/\1/p' "$work/Config.ini")
 
 {
   printf '%s\n' 鲜花 英语培训 网站建设 seo优化 搜索引擎营销 'c++/c# 教程' 办公家具 机票 'T恤&袜子 100%' 无广告测试

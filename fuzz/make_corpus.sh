@@ -16,7 +16,7 @@ sim=$!
 trap 'kill $sim 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
 sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.ini"
-base=$(sed -n 's/^SearchSite=\(.*\)\r$/\1/p' "$work/Config.ini")
+base=$(sed -n 's/^ConsoleSite=\(.*\)\r$/\1/p' "$work/Config.ini")
 port=${base##*:}
 user=81234567
 

@@ -24,7 +24,7 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 sim=$!
 for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
 sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.ini"
-port=$(sed -n 's/^SearchSite=http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/Config.ini" | head -n 1)
+port=$(sed -n 's/^ConsoleSite=http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/Config.ini" | head -n 1)
 
 # One switch of the simulator (bash's own connection, no other tool needed).
 control() {

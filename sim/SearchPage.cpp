@@ -73,7 +73,27 @@ const char *const kOrganicForms[] = {"%1_百科", "%1 的最新相关信息", "�
                                      "%1 哪家好? - 讨论区", "%1 入门指南 - 文库", "%1 用户评价",
                                      "%1 经验分享", "%1 资讯 - 每日更新"};
 
+// The search box builds its own address: a form would send blanks as "+",
+// which the results page reads as a plus like the program writes it.
+QString searchBox(const QString &escapedKeyword)
+{
+    return QStringLiteral(
+               "<div id=\"head\"><form id=\"form\" action=\"/s\" method=\"get\" "
+               "onsubmit=\"location.href = '/s?wd=' + encodeURIComponent(this.wd.value); return false;\">"
+               "<span class=\"logo\">模拟搜索</span><input type=\"text\" name=\"wd\" id=\"kw\" value=\"")
+           + escapedKeyword
+           + QStringLiteral("\" maxlength=\"100\"> <input type=\"submit\" id=\"su\" value=\"搜索一下\"></form></div>\n");
+}
+
 } // namespace
+
+QString SearchPage::homePage()
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>模拟搜索</title>\n")
+           + QString::fromUtf8(kStyle) + QStringLiteral("\n</head>\n<body>\n") + searchBox(QString())
+           + QStringLiteral("<div id=\"foot\">©2013 模拟搜索 Vantrel 测试平台 <a href=\"/publisher/\">官方网站</a></div>\n"
+                            "</body>\n</html>\n");
+}
 
 SearchPage::SearchPage(const QString &keyword, const SimAdBlocks &ads, const QString &baseUrl)
     : m_keyword(keyword), m_ads(ads), m_baseUrl(baseUrl)
@@ -88,13 +108,7 @@ QString SearchPage::leading() const
     out += kw + QStringLiteral("_模拟搜索</title>\n");
     out += QString::fromUtf8(kStyle);
     out += QStringLiteral("\n</head>\n<body>\n");
-    // The search box builds its own address: a form would send blanks as "+",
-    // which this page reads as a plus like the program writes it.
-    out += QStringLiteral(
-               "<div id=\"head\"><form id=\"form\" action=\"/s\" method=\"get\" "
-               "onsubmit=\"location.href = '/s?wd=' + encodeURIComponent(this.wd.value); return false;\">"
-               "<span class=\"logo\">模拟搜索</span><input type=\"text\" name=\"wd\" id=\"kw\" value=\"")
-           + kw + QStringLiteral("\" maxlength=\"100\"> <input type=\"submit\" id=\"su\" value=\"搜索一下\"></form></div>\n");
+    out += searchBox(kw);
     out += QStringLiteral("<div id=\"wrapper\">\n<div id=\"content_left\">\n");
     out += promotedBlock();
     out += linkBlock();

@@ -18,6 +18,12 @@ public:
     QString trailing(bool withCounter) const;
     QString html(bool withCounter = true) const { return leading() + trailing(withCounter); }
 
+    // The search site's own host name (each *.localhost name reaches the
+    // simulator); its root answers with homePage().
+    static constexpr char Host[] = "so.localhost";
+    // The search site's start page: the search box alone.
+    static QString homePage();
+
     // The simulated advertiser's site an ad links to.
     static QString landingPage(const QString &displayAddress);
 

@@ -196,6 +196,13 @@ std::optional<int> intParam(const Params &params, const char *name)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// Whether the request was addressed to `host` (any port).
+bool isHost(const httplib::Request &req, const char *host)
+{
+    const QString named = QString::fromStdString(req.get_header_value("Host")).section(QLatin1Char(':'), 0, 0);
+    return named.compare(QLatin1String(host), Qt::CaseInsensitive) == 0;
+}
+
 void sendHtml(httplib::Response &res, const QString &html, int status = 200)
 {
     res.status = status;
@@ -480,7 +487,10 @@ private:
     void addLoginRoutes()
     {
         // A browser that is still signed in goes straight on to the console.
+        // The search site, on a host name of its own, answers with its search box.
         Get("/", [this](const httplib::Request &req, httplib::Response &res) {
+            if (isHost(req, SearchPage::Host))
+                return sendHtml(res, SearchPage::homePage());
             if (const auto account = sessionAccount(req))
                 return redirect(res, QStringLiteral("/console/main.do?userid=") + account->userId);
             loginPage(req, res, QString());
@@ -649,9 +659,14 @@ private:
             if (signedIn(req, res))
                 sendHtml(res, chatDesk());
         });
-        Get(R"(/kf/visitors\.php)", [signedIn](const httplib::Request &req, httplib::Response &res) {
+        // "ms": the page comes that much later, for a capture that must wait for it.
+        Get(R"(/kf/visitors\.php)", [this, signedIn](const httplib::Request &req, httplib::Response &res) {
+            const Params params = parseQuery(req.target, false);
+            const int ms = std::clamp(intParam(params, "ms").value_or(0), 0, kSlowLimitMs);
+            if (ms > 0 && !holdConnection(ms))
+                return dropConnection();
             if (signedIn(req, res))
-                sendHtml(res, chatVisitors(intParam(parseQuery(req.target, false), "page").value_or(1)));
+                sendHtml(res, chatVisitors(intParam(params, "page").value_or(1)));
         });
         Get(R"(/tongji/?)", [](const httplib::Request &, httplib::Response &res) { sendHtml(res, analyticsStart()); });
         Get(R"(/ips\.asp)", [this](const httplib::Request &req, httplib::Response &res) {
@@ -660,6 +675,10 @@ private:
             const QString trimmed = ip.trimmed();
             if (trimmed == QLatin1String(SilentAddress))
                 return sendInTwoParts(res, ipLookupFirstPart(ip), QString(), -1);
+            if (trimmed == QLatin1String(DroppedAddress))
+                return dropConnection();
+            if (trimmed == QLatin1String(ErrorAddress))
+                return sendHtml(res, ipLookupError(), 500);
             sendInTwoParts(res, ipLookupFirstPart(ip), ipLookupLastPart(ip),
                            trimmed == QLatin1String(SlowAddress) ? SlowAnswerMs : 0);
         });
@@ -1027,13 +1046,14 @@ QString SimServer::baseUrl() const
 QString SimServer::endpointsIni() const
 {
     const QString base = baseUrl();
-    // The web tools tell their services apart by host name: each gets a
-    // name of its own, which the browser resolves to this machine.
+    // The search site and the web tools' services are told apart from the
+    // console by host name: each gets a name of its own, which the browser
+    // resolves to this machine.
     const auto hostBase = [this](const QString &host) {
         return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port());
     };
     const QPair<const char *, QString> entries[] = {
-        {"SearchSite", base},
+        {"SearchSite", hostBase(QLatin1String(SearchPage::Host))},
         {"ConsoleSite", base},
         {"LoginSite", base},
         {"PromoSiteHost", SimCatalog::promoSiteHost()},

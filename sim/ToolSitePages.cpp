@@ -206,6 +206,12 @@ QString ipLookupLastPart(const QString &address)
            + QStringLiteral("</li></ul></td></tr></table>\n</body>\n</html>\n");
 }
 
+QString ipLookupError()
+{
+    return page(QStringLiteral("服务器错误"), ipStyle(),
+                QStringLiteral("<div id=\"top\">IP地址查询</div>\n<p>服务器繁忙,请稍后再试。</p>"));
+}
+
 QString publisherQuickForm(const QString &value)
 {
     return QStringLiteral("<form id=\"ipquery\" action=\"/publisher/tool/ip.asp\" method=\"get\">IP地址快速查询："

@@ -4,7 +4,7 @@
 
 // The outside services of the web tools, as the simulator serves them under
 // host names of their own (each *.localhost name reaches this server):
-//   chat service     /login.php, /kf/main.php, /kf/visitors.php?page=N
+//   chat service     /login.php, /kf/main.php, /kf/visitors.php?page=N (&ms=M: M ms late)
 //   analytics        /tongji/
 //   IP look-up       /ips.asp?ip=ADDRESS&action=2
 //   publisher        /publisher/tool/ip.asp?iptext=ADDRESS (the quick query's answer)
@@ -24,6 +24,10 @@ constexpr char ChatSessionValue[] = "kf-demo-session";
 constexpr char SlowAddress[] = "211.136.1.1";
 constexpr int SlowAnswerMs = 1500;
 constexpr char SilentAddress[] = "192.0.2.1";
+// The answer to this address never arrives (the connection is dropped), to
+// that one it is an error page (status 500).
+constexpr char DroppedAddress[] = "198.51.100.1";
+constexpr char ErrorAddress[] = "198.51.100.2";
 
 // Chat service: the sign-in form (any non-empty name and password sign in),
 // with an error line when `error` is not empty.
@@ -51,6 +55,9 @@ struct IpAnswers {
     QString secondReference;
 };
 IpAnswers ipAnswers(const QString &address);
+
+// The service's error page: no form, no answer.
+QString ipLookupError();
 
 // Publisher's tool page answer for the quick query, the form again on top.
 QString publisherQuickAnswer(const QString &address);

@@ -177,7 +177,7 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
     auto loadError = [&]() -> QString {
         if (pane->lastLoadFailed())
             return QStringLiteral("页面未能打开（连接失败）");
-        if (const int status = pane->lastHttpStatus())
+        if (const int status = pane->lastErrorStatus())
             return QStringLiteral("页面打开出错（HTTP状态%1）").arg(status);
         return QString();
     };

@@ -113,9 +113,7 @@ frmMain::frmMain(QWidget *splash)
     console = new ConsoleTab(SSTab2->addTab(QStringLiteral("控制台")));
 
     // The publisher tab names itself after the page it shows.
-    publisherTab->nameAfterPage();
-    connect(publisherTab, &BrowsingTab::captionChanged, this,
-            [this](const QString &caption) { SSTab2->tabBar()->setTabText(3, caption); });
+    publisherTab->nameAfterPage(SSTab2->tabBar(), 3);
 
     connect(SSTab1, &SSTab::doubleClicked, this, &frmMain::onSSTab1DoubleClick);
     connect(SSTab2, &SSTab::doubleClicked, this, &frmMain::onSSTab2DoubleClick);

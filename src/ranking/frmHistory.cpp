@@ -194,6 +194,8 @@ frmHistory::frmHistory(QWidget *parent)
     auto *keywordLayout = new QVBoxLayout(keywordPage);
     Label2 = new QLabel(QStringLiteral("在“本次结果”中双击一个关键词"), keywordPage);
     Label2->setObjectName(QStringLiteral("Label2"));
+    // Keywords as the pages and files gave them, never taken for HTML.
+    Label2->setTextFormat(Qt::PlainText);
     keywordLayout->addWidget(Label2);
     auto *keywordSplit = m_keywordSplit = new QSplitter(Qt::Horizontal, keywordPage);
     Chart1 = new QChartView(m_keywordChart, keywordSplit);
@@ -217,6 +219,7 @@ frmHistory::frmHistory(QWidget *parent)
     auto *shareLayout = new QVBoxLayout(sharePage);
     Label3 = new QLabel(sharePage);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setWordWrap(true);
     shareLayout->addWidget(Label3);
     Chart2 = new QChartView(m_shareChart, sharePage);
@@ -498,7 +501,7 @@ void frmHistory::fitKeywordTable()
 void frmHistory::drawKeywordChart()
 {
     clearChart(m_keywordChart);
-    m_keywordChart->setTitle(m_keyword.isEmpty() ? QString() : QStringLiteral("“%1”的名次").arg(m_keyword));
+    m_keywordChart->setTitle(m_keyword.isEmpty() ? QString() : QStringLiteral("“%1”的名次").arg(m_keyword.toHtmlEscaped()));
     if (m_trend.labels.isEmpty())
         return;
     QCategoryAxis *x = timeAxis(m_trend.labels);

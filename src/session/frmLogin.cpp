@@ -55,6 +55,7 @@ QLineEdit *box(QWidget *parent, const char *name, int left, int top, int width)
 // A status label keeps its text on one line however long the page's text is.
 void setStatus(QLabel *label, const QString &text)
 {
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->adjustSize();
 }

@@ -49,6 +49,8 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &text, QMessa
     if (s.headless)
         return defaultButton(buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
+    // Messages carry page text (names, errors) that must not be taken for HTML.
+    box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -32,6 +32,9 @@ frmLoading::frmLoading(QWidget *mainWindow)
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    // The names of plans and keywords as the pages give them.
+    for (QLabel *l : {Label1, Label2})
+        l->setTextFormat(Qt::PlainText);
     Label2->setGeometry(twipsRect(360, 1140, 5400, 300));
 
     auto *note = new QLabel(QStringLiteral("注意：加载速度跟您的网速有关，若加载速度较慢时，请耐心等待"), this);

@@ -3,6 +3,8 @@
 #include "common/browser/BrowserPane.h"
 #include "widgets/Twips.h"
 
+#include <QTabBar>
+
 BrowsingTab::BrowsingTab(QWidget *page, const QString &paneName, const QString &toolbarName,
                          const QString &boxName, NavigationBar::RecordOn recordOn)
     : QObject(page)
@@ -34,8 +36,14 @@ QString BrowsingTab::captionForTitle(const QString &title)
     return name.left(end);
 }
 
-void BrowsingTab::nameAfterPage()
+void BrowsingTab::nameAfterPage(QTabBar *tabs, int index)
 {
     connect(pane, &BrowserPane::documentComplete, this,
             [this](BrowserPane *, const QString &) { emit captionChanged(captionForTitle(pane->currentTitle())); });
+    if (!tabs)
+        return;
+    // A tab takes "&" as the mark of its shortcut key; a title's "&" is shown.
+    connect(this, &BrowsingTab::captionChanged, tabs, [tabs, index](const QString &caption) {
+        tabs->setTabText(index, QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+    });
 }

@@ -9,17 +9,6 @@
 #include "shell/MainHost.h"
 
 #include <QCoreApplication>
-#include <QUrl>
-
-namespace {
-
-// The answer page's address names the address that was asked for.
-bool addressHolds(const QString &address, const QString &entry)
-{
-    return address.contains(entry) || QUrl::fromPercentEncoding(address.toUtf8()).contains(entry);
-}
-
-} // namespace
 
 IpLookup::IpLookup(MainHost &host, ToolsPanel *panel, QObject *parent)
     : QObject(parent)
@@ -182,26 +171,50 @@ std::optional<QString> IpLookup::lookUp(const QPointer<BrowserPane> &pane, const
     if (gone())
         return std::nullopt;
     int completed = 0;
+    QString asked; // the address of the first page completed after the click
     QObject watch;
-    connect(pane, &BrowserPane::documentComplete, &watch, [&completed] { ++completed; });
+    connect(pane, &BrowserPane::documentComplete, &watch, [&](BrowserPane *, const QString &address) {
+        if (++completed == 1)
+            asked = address;
+    });
     for (const BrowserElement &button : buttons) {
         pane->click(button);
         if (gone())
             return std::nullopt;
     }
+    const auto loadFailed = [&] { return pane->lastLoadFailed() || pane->lastErrorStatus() != 0; };
     const bool arrived = WaitUntil(
-        [&] { return !pane || (completed > 0 && !pane->isBusy() && addressHolds(pane->currentAddress(), entry)); },
+        [&] {
+            if (!pane)
+                return true;
+            return completed > 0 && !pane->isBusy()
+                   && (loadFailed() || IsAnswerAddressFor(pane->currentAddress(), entry));
+        },
         boundMs);
     if (gone())
         return std::nullopt;
     if (!arrived)
         return IpTimeoutText();
+    // A dropped connection or an error status is no answer, not even an empty one.
+    if (loadFailed())
+        return IpFailedText();
 
+    // The answer is read from the page the query brought, and only while the
+    // pane still shows it: a page opened by hand meanwhile answers for nobody.
+    const int shown = completed;
+    const auto stillTheAnswer = [&] {
+        return completed == shown && !pane->isBusy() && pane->currentAddress() == asked;
+    };
+    if (!stillTheAnswer())
+        return IpFailedText();
     WaitPumping(500);
     if (gone())
         return std::nullopt;
-    const QString body = pane->bodyHtml();
+    bool read = false;
+    const QString body = pane->bodyHtml(&read);
     if (gone())
         return std::nullopt;
+    if (!read || !stillTheAnswer())
+        return IpFailedText();
     return ChooseIpAnswer(IpAnswerCandidatesOf(body));
 }

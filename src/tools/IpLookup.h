@@ -15,7 +15,9 @@ class ToolsPanel;
 // "查 询" of "IP地址查询": every entry of List13 in turn goes through the IP
 // look-up service's form in the report pane of "查看报告"; the location the
 // service answers goes into List15 at the entry's index. An answer page that
-// does not come within the bound gives "查询超时" and the look-up goes on.
+// does not come within the bound gives "查询超时", one that failed to load
+// (dropped connection, error status) or was left before it was read gives
+// "查询失败", and the look-up goes on.
 //
 // One look-up at a time. It holds the panel's lists and the report pane for
 // its whole length, however it ends.

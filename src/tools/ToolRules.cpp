@@ -156,6 +156,11 @@ QString ChooseIpAnswer(const IpAnswerCandidates &c)
     return c.secondReference.size() > better.size() ? c.secondReference : better;
 }
 
+bool IsAnswerAddressFor(const QString &address, const QString &entry)
+{
+    return address.contains(entry) || QUrl::fromPercentEncoding(address.toUtf8()).contains(entry);
+}
+
 QString IpTimeoutText()
 {
     return QStringLiteral("查询超时");

@@ -33,8 +33,13 @@ IpAnswerCandidates IpAnswerCandidatesOf(const QString &bodyHtml);
 // The longest candidate; ties go to the main answer, then to the first reference.
 QString ChooseIpAnswer(const IpAnswerCandidates &candidates);
 
+// Whether `address` is the look-up service's answer page for `entry`: the
+// address, as shown or percent-decoded, holds the entry's text.
+bool IsAnswerAddressFor(const QString &address, const QString &entry);
+
 // What List15 gets for an entry whose answer page did not come in time, and
-// for one whose query could not be sent.
+// for one whose query could not be sent or whose answer page did not load
+// (dropped connection, error status) or was replaced before it was read.
 QString IpTimeoutText();   // "查询超时"
 QString IpFailedText();    // "查询失败"
 

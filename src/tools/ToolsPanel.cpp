@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTextDocument>
 
 namespace {
 
@@ -51,6 +52,15 @@ QListWidget *list(QWidget *page, const char *name, int left, int top, int width,
     return l;
 }
 
+// Whether nothing holds `hold`; tells the user who does when something does.
+bool freeOrSay(Holdable *hold, QWidget *parent)
+{
+    if (!hold->isHeld())
+        return true;
+    Dialogs::message(parent, QStringLiteral("“") + hold->holder() + QStringLiteral("”正在使用列表,请稍后再修改"));
+    return false;
+}
+
 } // namespace
 
 ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
@@ -58,6 +68,7 @@ ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
     , m_page(page)
     , m_host(host)
     , m_listsHold(new Holdable(this))
+    , m_appendsHold(new Holdable(this))
 {
     setObjectName(QStringLiteral("ToolsPanel"));
     List13 = list(page, "List13", 30, 390, 3345, 5100);
@@ -110,6 +121,7 @@ ToolsPanel::ToolsPanel(QWidget *page, MainHost &host)
     connect(List13, &QListWidget::itemDoubleClicked, this, &ToolsPanel::QuickIpQuery);
     connect(List14, &QListWidget::itemDoubleClicked, this, &ToolsPanel::QuickIpQuery);
     connect(m_listsHold, &Holdable::heldChanged, this, &ToolsPanel::updateCommands);
+    connect(m_appendsHold, &Holdable::heldChanged, this, &ToolsPanel::updateCommands);
     updateCommands();
 }
 
@@ -175,8 +187,11 @@ void ToolsPanel::appendLines(const QStringList &lines)
         auto *item = new QListWidgetItem(line, List14);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        // A visitor line is longer than the list is wide.
-        item->setToolTip(line);
+        // A visitor line is longer than the list is wide. It is the visitor's
+        // own text: as a tooltip Qt would draw one that looks like HTML as
+        // HTML (and load what an <img> names), so it goes in as rich text
+        // that shows it exactly, blanks included.
+        item->setToolTip(Qt::convertFromPlainText(line, Qt::WhiteSpacePre));
     }
 }
 
@@ -245,15 +260,17 @@ void ToolsPanel::updateCommands()
     const bool free = !m_listsHold->isHeld();
     for (QPushButton *b : {Command5, Command17, Command21, Command22})
         b->setEnabled(free);
+    Command16->setEnabled(!m_appendsHold->isHeld());
 }
 
 bool ToolsPanel::listsFree()
 {
-    if (!m_listsHold->isHeld())
-        return true;
-    Dialogs::message(dialogParent(), QStringLiteral("“") + m_listsHold->holder()
-                                         + QStringLiteral("”正在使用列表,请稍后再修改"));
-    return false;
+    return freeOrSay(m_listsHold, dialogParent());
+}
+
+bool ToolsPanel::appendsFree()
+{
+    return freeOrSay(m_appendsHold, dialogParent());
 }
 
 void ToolsPanel::onImport()
@@ -269,14 +286,17 @@ void ToolsPanel::onImport()
 
 void ToolsPanel::onAdd()
 {
+    if (!appendsFree())
+        return;
     QPointer<ToolsPanel> self(this);
     const std::optional<QString> text =
         Dialogs::inputText(dialogParent(), QStringLiteral("请输入关键词！"), QStringLiteral("添加关键词"));
     if (!self || !text)
         return;
-    // Appending moves no index a running look-up works by.
+    // Appending moves no index a running look-up works by; a capture that
+    // began meanwhile would drop the entry when it rebuilds the lists.
     const QString entry = text->trimmed();
-    if (!entry.isEmpty())
+    if (!entry.isEmpty() && appendsFree())
         appendEntry(entry);
 }
 

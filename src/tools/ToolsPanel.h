@@ -21,7 +21,9 @@ class VisitorCapture;
 // Entry i of List13 is derived from entry i of List14; entry i of List15 is
 // the look-up's answer for entry i of List13. The capture and the look-up
 // hold the lists while they work (lists()); meanwhile the commands that would
-// replace List13 under them are off, and "添加" only appends.
+// replace List13 under them are off. "添加" only appends, which the look-up
+// can live with; the capture rebuilds both lists when it ends, so it holds
+// the appends too (appends()) and "添加" is off for its whole length.
 class ToolsPanel : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,7 @@ public:
     void selectEntry(int i);
 
     Holdable *lists() const { return m_listsHold; }
+    Holdable *appends() const { return m_appendsHold; }
 
     // Double click on List13 or List14: the entry selected in List13 goes
     // into the form of the publisher's tool page in the middle pane of "调价操作".
@@ -86,8 +89,10 @@ private:
     void onListRowChanged(QListWidget *from, QListWidget *to);
     // The commands that replace List13 are off while something holds the lists.
     void updateCommands();
-    // Whether a command that replaces the lists may go on now; tells the user when not.
+    // Whether a command that replaces the lists (or appends to them) may go on
+    // now; tells the user when not.
     bool listsFree();
+    bool appendsFree();
     void rebuildEntries();
     // Appends to List14 alone, each line with its check box.
     void appendLines(const QStringList &lines);
@@ -96,6 +101,7 @@ private:
     QWidget *m_page;
     MainHost &m_host;
     Holdable *m_listsHold;
+    Holdable *m_appendsHold;
     VisitorCapture *m_capture;
     IpLookup *m_lookup;
     bool m_coupling = false;

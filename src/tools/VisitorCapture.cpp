@@ -36,6 +36,11 @@ QString VisitorCapture::notAVisitorListText()
     return QStringLiteral("上方窗口显示的不是访客列表,未获取到访客信息。\n请在上方窗口登录在线客服并打开访客列表后再获取。");
 }
 
+QString VisitorCapture::pageNotArrivedText()
+{
+    return QStringLiteral("上方窗口的页面在10秒内没有打开完成,未获取到访客信息。\n请等页面打开后再获取。");
+}
+
 void VisitorCapture::CaptureVisitors()
 {
     if (m_running)
@@ -55,7 +60,8 @@ void VisitorCapture::CaptureVisitors()
         return;
     }
 
-    const QList<Holdable *> items{m_panel->lists(), top->holdable()};
+    // The appends too: the lists are rebuilt at the end, which would drop an entry "添加" put in meanwhile.
+    const QList<Holdable *> items{m_panel->lists(), m_panel->appends(), top->holdable()};
     Lease lease = Lease::take(items, kOperation);
     if (!lease.isValid()) {
         Dialogs::message(m_host.mainWindow(), paneBusyText(items));
@@ -64,27 +70,36 @@ void VisitorCapture::CaptureVisitors()
     m_running = true;
     QPointer<VisitorCapture> self(this);
     QPointer<BrowserPane> reading(top);
+    const auto end = [&] {
+        m_running = false;
+        lease.release();
+    };
     // A list page still coming in (the next page just asked for) is waited for, within a bound.
     if (top->isBusy())
         top->waitUntilLoaded(kPageBoundMs);
     if (!self)
         return;
-    if (!reading) {
-        m_running = false;
+    if (!reading)
+        return end();
+    // What the pane still shows is the page before: reading it would take the
+    // same visitors twice ("多页信息") or put the old page back.
+    if (top->isBusy()) {
+        end();
+        Dialogs::message(m_host.mainWindow(), pageNotArrivedText());
         return;
     }
     bool read = false;
     const QString body = top->bodyHtml(&read);
     if (!self)
         return;
-    m_running = false;
     // A page that is not a visitor list (or could not be read) changes nothing.
-    if (!read || !HasVisitorSection(body)) {
-        lease.release();
+    if (!reading || !read || !HasVisitorSection(body)) {
+        end();
         Dialogs::message(m_host.mainWindow(), notAVisitorListText());
         return;
     }
     m_panel->takeVisitorLines(VisitorLines(body));
+    end();
 }
 
 void VisitorCapture::openServicePages()

@@ -12,8 +12,10 @@ class ToolsPanel;
 // On the chat service, a press reads the visitor lines of the top pane into
 // List14 and their addresses into List13.
 //
-// It holds the panel's lists and the pane it reads (or the two it navigates)
-// while it works; a pane another operation holds makes it refuse with a message.
+// It holds the panel's lists, their appends and the pane it reads (or the two
+// it navigates) while it works; a pane another operation holds makes it refuse
+// with a message. A list page that has not come in within the bound, or a page
+// that is no visitor list, changes nothing and is named in a message.
 class VisitorCapture : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     bool isRunning() const { return m_running; }
 
     static QString notAVisitorListText();
+    // The page asked for in the top pane was still loading when the wait ran out.
+    static QString pageNotArrivedText();
 
 private:
     void openServicePages();

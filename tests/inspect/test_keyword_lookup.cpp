@@ -143,7 +143,7 @@ TEST_F(KeywordLookupTest, PricePublicPageAboveAndRegionalPreviewBelow)
     EXPECT_EQ(middle->loadSerial(), middleBefore + 1);
 
     ASSERT_TRUE(loaded(middle));
-    EXPECT_EQ(middle->currentAddress(), base() + QStringLiteral("/s?wd=") + encoded);
+    EXPECT_EQ(middle->currentAddress(), AppEndpoints().SearchSite + QStringLiteral("/s?wd=") + encoded);
     ASSERT_TRUE(loaded(bottom));
     EXPECT_EQ(bottom->currentAddress(), previewAddress(encoded, 1));
 
@@ -294,7 +294,7 @@ TEST_F(KeywordLookupTest, TheNewestOfTwoQuickDoubleClicksEndsOnAllThreePanes)
     ASSERT_TRUE(loaded(middle));
     ASSERT_TRUE(loaded(bottom));
     EXPECT_EQ(middle->currentAddress(), previewAddress(QStringLiteral("%E6%9C%BA%E7%A5%A8"), 1));
-    EXPECT_EQ(bottom->currentAddress(), base() + QStringLiteral("/s?wd=%E6%9C%BA%E7%A5%A8"));
+    EXPECT_EQ(bottom->currentAddress(), AppEndpoints().SearchSite + QStringLiteral("/s?wd=%E6%9C%BA%E7%A5%A8"));
     // The first keyword never reached a preview pane.
     for (const QString &address : previewsShown)
         EXPECT_FALSE(address.contains(QLatin1String("%E9%B2%9C%E8%8A%B1"))) << address.toStdString();

@@ -99,7 +99,7 @@ TEST_F(SimServerTest, ListensOnLoopbackAndNamesItsEndpoints)
     const QString base = QStringLiteral("http://127.0.0.1:") + QString::number(m_server.port());
     EXPECT_EQ(m_server.baseUrl(), base);
     EXPECT_EQ(m_server.endpointsIni(),
-              QStringLiteral("[Endpoints]\r\nSearchSite=%1\r\nConsoleSite=%1\r\nLoginSite=%1\r\n"
+              QStringLiteral("[Endpoints]\r\nSearchSite=http://so.localhost:%2\r\nConsoleSite=%1\r\nLoginSite=%1\r\n"
                              "PromoSiteHost=e.vantrel-sim.test\r\nClickCounterImage=%1/c.gif\r\n"
                              "ChatServiceSite=http://kf.localhost:%2\r\nAnalyticsServiceSite=http://tongji.localhost:%2/tongji\r\n"
                              "IpLookupSite=http://ip.localhost:%2\r\nPublisherSite=%1/publisher\r\n")
@@ -237,6 +237,23 @@ TEST_F(SimServerTest, CounterImageAndLandingPage)
     EXPECT_EQ(gif->body.substr(0, 6), "GIF89a");
     const QString landing = body(get("/landing?wd=x&to=www.vantrel-demo.com%2Fseo"));
     EXPECT_TRUE(landing.contains(QStringLiteral("<h1 id=\"site\">www.vantrel-demo.com/seo</h1>")));
+}
+
+TEST_F(SimServerTest, SearchSiteRootIsTheSearchBoxAndTheConsolesIsTheLogin)
+{
+    const std::string port = std::to_string(m_server.port());
+    const auto search = client()->Get("/", {{"Host", "so.localhost:" + port}});
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->status, 200);
+    EXPECT_TRUE(body(search).contains(QStringLiteral("name=\"wd\" id=\"kw\" value=\"\"")));
+    EXPECT_FALSE(body(search).contains(QLatin1String("entered_login")));
+    // Results pages answer on either name.
+    EXPECT_EQ(body(client()->Get(searchPath(QStringLiteral("鲜花")), {{"Host", "SO.localhost:" + port}})),
+              body(get(searchPath(QStringLiteral("鲜花")))));
+
+    const auto console = get("/");
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(body(console).contains(QLatin1String("entered_login")));
 }
 
 TEST_F(SimServerTest, PublisherPages)

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -169,7 +170,11 @@ TEST_F(NavigationBarTest, ToolbarKeys)
     action("Home")->trigger();
     ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/publisher/")); }));
     action("Search")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/")); }));
+    const QString searchSite = AppEndpoints().SearchSite + QLatin1Char('/');
+    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == searchSite; }));
+    // The search site's own page with its search box, not the console's login.
+    EXPECT_FALSE(pane()->element(QStringLiteral("input"), QStringLiteral("wd")).isNull());
+    EXPECT_TRUE(pane()->element(QStringLiteral("input"), QStringLiteral("entered_login")).isNull());
 
     // Without a publisher site, Home is a blank page.
     AppEndpoints().PublisherSite.clear();
@@ -196,13 +201,20 @@ TEST_F(NavigationBarTest, HeldPaneTakesNoNavigationFromTheBar)
 TEST_F(NavigationBarTest, TabNamedAfterTheFirstTenCharactersOfTheTitle)
 {
     QStringList captions;
-    m_tab->nameAfterPage();
+    QTabBar tabs;
+    tabs.addTab(QStringLiteral("官方网站"));
+    m_tab->nameAfterPage(&tabs, 0);
     QObject::connect(m_tab, &BrowsingTab::captionChanged, m_window.get(),
                      [&captions](const QString &caption) { captions << caption; });
     ASSERT_TRUE(visit(QStringLiteral("/publisher/")));
     ASSERT_TRUE(waitFor([&] { return !captions.isEmpty(); }));
     // The title "Vantrel 官方网站" has twelve characters.
     EXPECT_EQ(captions.last(), QStringLiteral("Vantrel 官方"));
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Vantrel 官方"));
+    // A title's "&" is shown, not taken as the tab's shortcut mark.
+    ASSERT_TRUE(visit(QStringLiteral("/s?wd=A%26B")));
+    ASSERT_TRUE(waitFor([&] { return captions.last() == QStringLiteral("A&B_模拟搜索"); })) << captions.last().toStdString();
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("A&&B_模拟搜索"));
 
     EXPECT_EQ(BrowsingTab::captionForTitle(QString()), QStringLiteral("浏览器"));
     EXPECT_EQ(BrowsingTab::captionForTitle(QStringLiteral("短标题")), QStringLiteral("短标题"));

@@ -1,5 +1,5 @@
 // The web tools' text rules: visitor lines, the List13 entry of a line, the
-// IP look-up's answer, and which addresses belong to a service.
+// IP look-up's answer and its page, and which addresses belong to a service.
 #include "tools/ToolRules.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +113,21 @@ TEST(IsServiceAddress, HostOrSubdomainOfTheServiceDomain)
         EXPECT_EQ(IsServiceAddress(c.address, c.site), c.on) << c.address.toStdString() << " / " << c.site.toStdString();
 }
 
-TEST(IpLookupFormAddress, FixedExampleAddress)
+TEST(IsAnswerAddressFor, TheAddressNamesTheEntryAsShownOrPercentDecoded)
 {
-    EXPECT_EQ(IpLookupFormAddress("http://ip.localhost:8080"), "http://ip.localhost:8080/ips.asp?ip=1.1.1.1&action=2");
+    const struct {
+        QString address;
+        QString entry;
+        bool answer;
+    } cases[] = {
+        {"http://ip.localhost:8080/ips.asp?ip=61.135.1.1&action=2", "61.135.1.1", true},
+        {"http://ip.localhost:8080/ips.asp?ip=1.1.1.1&action=2", "61.135.1.1", false},
+        {"http://ip.localhost:8080/ips.asp?ip=%E4%BE%8B%E5%AD%90.cn&action=2", QStringLiteral("例子.cn"), true},
+        // Blanks go out as "+": no answer page names such an entry, the look-up's bound ends its wait.
+        {"http://ip.localhost:8080/ips.asp?ip=+61.135.1.1+&action=2", " 61.135.1.1 ", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsAnswerAddressFor(c.address, c.entry), c.answer) << c.address.toStdString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,16 @@ QStringList items(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         all << list->item(i)->text();
     return all;
+}
+
+// The text Qt draws for a tooltip: one that looks like HTML is drawn as HTML.
+QString drawnToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
 }
 
 class ToolsPanelTest : public ::testing::Test {
@@ -224,6 +235,18 @@ TEST_F(ToolsPanelTest, CapturedLinesReplaceOrExtendList14AndRebuildList13)
     EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("旧")});
 }
 
+TEST_F(ToolsPanelTest, List14TooltipsShowTheLinesAsText)
+{
+    const QStringList lines{QStringLiteral("[访客]  (北京市) (61.135.1.1"),
+                            QStringLiteral("[<img src=\"file:///etc/x.png\"><b>A&amp;B</b>]  (天津市) (60.28.1.1")};
+    m_panel->takeVisitorLines(lines);
+    m_panel->appendEntry(QStringLiteral("<i>1.1.1.1</i>"));
+    const QStringList all = lines + QStringList{QStringLiteral("<i>1.1.1.1</i>")};
+    ASSERT_EQ(m_panel->List14->count(), all.size());
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(drawnToolTip(m_panel->List14->item(i)->toolTip()), all[i]) << i;
+}
+
 TEST_F(ToolsPanelTest, WhileTheListsAreHeldOnlyAppendingAndCopyingGoOn)
 {
     fill({"a"}, {});
@@ -246,6 +269,20 @@ TEST_F(ToolsPanelTest, WhileTheListsAreHeldOnlyAppendingAndCopyingGoOn)
     }
     for (QPushButton *b : {m_panel->Command5, m_panel->Command17, m_panel->Command21, m_panel->Command22})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // Held with the appends (as the capture holds them), "添加" is off too and refuses when reached.
+    {
+        const Lease lease = Lease::take({m_panel->lists(), m_panel->appends()}, QStringLiteral("获取访客信息"));
+        ASSERT_TRUE(lease.isValid());
+        EXPECT_FALSE(m_panel->Command16->isEnabled());
+        Dialogs::takeShown();
+        QMetaObject::invokeMethod(m_panel->Command16, "clicked");
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("“获取访客信息”正在使用列表,请稍后再修改"));
+    }
+    EXPECT_TRUE(m_panel->Command16->isEnabled());
+    EXPECT_EQ(items(m_panel->List13), (QStringList{"a", "b"}));
 }
 
 TEST_F(ToolsPanelTest, AnEmptyServiceSettingSaysSoInsteadOfDoingNothing)

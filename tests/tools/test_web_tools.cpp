@@ -214,6 +214,55 @@ TEST_F(WebToolsTest, CaptureRefusesWhileAPaneItNeedsIsHeld)
     EXPECT_EQ(pane("WebBrowser2")->loadSerial(), topLoads);
 }
 
+TEST_F(WebToolsTest, CaptureWaitsForTheNextPageWithAddOffAndNeverTakesTheOldPageAgain)
+{
+    ASSERT_TRUE(signInToChat());
+    ASSERT_TRUE(openVisitors(1));
+    const QStringList page1 = linesOf(ToolSitePages::visitorTitles(1));
+    const QStringList page2 = linesOf(ToolSitePages::visitorTitles(2));
+    m_panel->Check6->setChecked(true);
+    m_panel->Command21->click();
+    ASSERT_EQ(items(m_panel->List14), page1);
+
+    // "获 取" pressed just after "下一页", the next page `ms` late; "添加" pressed while the capture waits.
+    struct Pressed {
+        bool addOff = false;
+        QList<Dialogs::Shown> shown;
+    };
+    const auto captureNextPage = [&](int ms) {
+        Dialogs::takeShown();
+        pane("WebBrowser2")->navigate(AppEndpoints().ChatServiceSite + QStringLiteral("/kf/visitors.php?page=2&ms=")
+                                      + QString::number(ms));
+        Pressed pressed;
+        QTimer::singleShot(30, m_window.get(), [&] {
+            pressed.addOff = m_panel->capture()->isRunning() && !m_panel->Command16->isEnabled();
+            QMetaObject::invokeMethod(m_panel->Command16, "clicked");
+        });
+        m_panel->Command21->click();
+        EXPECT_FALSE(m_panel->capture()->isRunning());
+        EXPECT_TRUE(m_panel->Command16->isEnabled());
+        pressed.shown = Dialogs::takeShown();
+        return pressed;
+    };
+    const QString addRefused = QStringLiteral("“获取访客信息”正在使用列表,请稍后再修改");
+
+    // Past the bound (0.5 s here) the old page is still shown: it is not taken a second time.
+    Pressed late = captureNextPage(5000);
+    EXPECT_TRUE(late.addOff);
+    ASSERT_EQ(late.shown.size(), 2);
+    EXPECT_EQ(late.shown[0].text, addRefused);
+    EXPECT_EQ(late.shown[1].text, VisitorCapture::pageNotArrivedText());
+    EXPECT_EQ(items(m_panel->List14), page1);
+    EXPECT_EQ(m_panel->entryCount(), page1.size());
+
+    // Within the bound the capture waits for it and takes it.
+    Pressed inTime = captureNextPage(200);
+    EXPECT_TRUE(inTime.addOff);
+    ASSERT_EQ(inTime.shown.size(), 1);
+    EXPECT_EQ(inTime.shown[0].text, addRefused);
+    EXPECT_EQ(items(m_panel->List14), page1 + page2);
+}
+
 TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
 {
     // 11.1.1.10 leaves an answer page whose address holds "1.1.1.1": the next
@@ -261,6 +310,35 @@ TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
     for (QPushButton *b : {m_panel->Command5, m_panel->Command17, m_panel->Command21, m_panel->Command22})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(pane("brwWebBrowser")->holdable()->isHeld());
+}
+
+TEST_F(WebToolsTest, LookupWritesAFailedAnswerLoadAsAFailureAtItsIndex)
+{
+    m_panel->appendEntries({"1.1.1.1", ToolSitePages::DroppedAddress, ToolSitePages::ErrorAddress, "61.135.1.1"});
+    ASSERT_TRUE(runLookup());
+    EXPECT_EQ(items(m_panel->List15), (QStringList{QStringLiteral("澳大利亚"), IpFailedText(), IpFailedText(),
+                                                   QStringLiteral("北京市 中国联通 骨干网")}));
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+}
+
+TEST_F(WebToolsTest, LookupReadsTheAnswerOnlyFromThePageItAskedFor)
+{
+    // The moment the answer for 61.135.1.1 is in, the pane is sent elsewhere
+    // by hand: to another answer page whose address holds that entry as well.
+    BrowserPane *report = pane("brwWebBrowser");
+    const QString elsewhere = AppEndpoints().IpLookupSite + QStringLiteral("/ips.asp?ip=161.135.1.10&action=2");
+    bool sent = false;
+    QObject context;
+    QObject::connect(report, &BrowserPane::documentComplete, &context, [&](BrowserPane *, const QString &address) {
+        if (!sent && address.contains(QLatin1String("ip=61.135.1.1&"))) {
+            sent = true;
+            report->navigate(elsewhere);
+        }
+    });
+    m_panel->appendEntries({"61.135.1.1", "1.1.1.1"});
+    ASSERT_TRUE(runLookup());
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(items(m_panel->List15), (QStringList{IpFailedText(), QStringLiteral("澳大利亚")}));
 }
 
 TEST_F(WebToolsTest, LookupOfAnEmptyListOpensTheServiceAndEmptiesTheAnswers)

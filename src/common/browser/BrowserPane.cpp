@@ -169,10 +169,10 @@ void BrowserPane::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_loadFailed = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
                        && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain;
         m_loadError = m_loadFailed ? info.errorString() : QString();
-        m_httpStatus = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-                               && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
-                           ? info.errorCode()
-                           : 0;
+        m_errorStatus = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+                                && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                            ? info.errorCode()
+                            : 0;
         completed = true;
         break;
     }
@@ -255,7 +255,7 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
     m_navigatePending = true;
     m_loadFailed = false;
     m_loadError.clear();
-    m_httpStatus = 0;
+    m_errorStatus = 0;
     m_pendingExpiry.stop();
     postToPage([this, action = std::move(action)](BrowserPage *page) {
         action(page);
@@ -355,9 +355,9 @@ QString BrowserPane::lastLoadError() const
     return m_loadError;
 }
 
-int BrowserPane::lastHttpStatus() const
+int BrowserPane::lastErrorStatus() const
 {
-    return m_httpStatus;
+    return m_errorStatus;
 }
 
 void BrowserPane::refresh()

@@ -82,9 +82,8 @@ public:
     // page arrived is not a failure.
     bool lastLoadFailed() const;
     QString lastLoadError() const;
-    // The HTTP status of the last load's page when it was an error status
-    // (400 and above, the page shown all the same); 0 otherwise.
-    int lastHttpStatus() const;
+    // The HTTP error status (400 and up) the last load's page came with; 0 for none.
+    int lastErrorStatus() const;
 
     void refresh();
     void goBack();
@@ -163,7 +162,7 @@ private:
     bool m_loading = false;
     bool m_loadFailed = false;
     QString m_loadError;
-    int m_httpStatus = 0;
+    int m_errorStatus = 0;
     QTimer m_pendingExpiry;
     quint64 m_pageGeneration = 0;
     QString m_homeAddress;
