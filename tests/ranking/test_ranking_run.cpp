@@ -343,4 +343,33 @@ TEST_F(RankingRunTest, PageFaultsTimeOutAndTheRunGoesOn)
     }
 }
 
+// Answers that leave the pane on the page before it: the keyword after 鲜花
+// must never be given 鲜花's line. It fails, and the run goes on.
+TEST_F(RankingRunTest, AKeywordWhosePageNeverCameDoesNotTakeThePreviousLine)
+{
+    const QString keyword = QStringLiteral("没有页面");
+    const struct {
+        const char *name;
+        const char *fault;
+    } cases[] = {
+        {"NoContent", "search=status&code=204"},
+        {"ResetContent", "search=status&code=205"},
+        {"Download", "search=download"},
+        {"Abort", "search=abort"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        load({QStringLiteral("鲜花"), keyword, QStringLiteral("机票")});
+        control(QString::fromLatin1(c.fault) + QStringLiteral("&keyword=") + keyword);
+        panel()->Command10->click();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
+                                                 QStringLiteral("查询超时"),
+                                                 QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
+        EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 没有页面 查询超时")));
+        panel()->resultWindow()->close();
+        Dialogs::takeShown();
+    }
+}
+
 } // namespace
