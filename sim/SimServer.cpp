@@ -49,6 +49,8 @@ constexpr size_t kKeepAliveMaxRequests = 100;
 constexpr int kHangLimitMs = 10 * 60 * 1000;
 constexpr int kSlowLimitMs = 10 * 60 * 1000;
 const char *const kHtml = "text/html; charset=utf-8";
+// Where search=abort sends a results page: an app link, no web address.
+const char *const kAppLink = "vantrelsim-app://search";
 const char *const kText = "text/plain; charset=utf-8";
 const char *const kAttemptCookie = "sim_attempt";
 const char *const kSessionCookie = "sim_session";
@@ -253,7 +255,7 @@ int finalStatus(int code)
 
 bool bodyAllowed(int status)
 {
-    return status != 204 && status != 304;
+    return status != 204 && status != 205 && status != 304;
 }
 
 // RFC 6265: a cookie name is a token, a value is cookie-octets.
@@ -286,7 +288,7 @@ bool isCookieValue(const QString &value)
 class SimServerCore : public httplib::Server
 {
 public:
-    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter, Random };
+    enum class SearchMode { Normal, Slow, Hang, Status, Drop, NoCounter, Random, Download, Abort };
 
     SimServerCore()
     {
@@ -444,7 +446,8 @@ private:
                 const SearchSwitch &s = own != m_keywordSearch.end() ? own->second : m_search;
                 mode = s.mode == SearchMode::Random ? randomMode(keyword, s.seed, s.oneIn) : s.mode;
             }
-            static const char *const kNames[] = {"normal", "slow", "hang", "status", "drop", "nocounter", "random"};
+            static const char *const kNames[] = {"normal", "slow",   "hang",     "status", "drop",
+                                                 "nocounter", "random", "download", "abort"};
             sendText(res, QLatin1String(kNames[int(mode)]));
         });
         // The line the program must write for a keyword of the public search
@@ -839,6 +842,16 @@ private:
         case SearchMode::Drop:
             dropConnection();
             break;
+        case SearchMode::Download:
+            // The whole page, but to be saved rather than shown.
+            res.set_header("Content-Disposition", "attachment; filename=\"s.html\"");
+            sendHtml(res, page.html(true));
+            break;
+        case SearchMode::Abort:
+            // Off to an app link, which a browser hands elsewhere: the
+            // navigation ends without a page.
+            res.set_redirect(kAppLink, 302);
+            break;
         case SearchMode::Random:
             break;
         }
@@ -890,7 +903,7 @@ public:
                 static const QPair<const char *, SearchMode> kModes[] = {
                     {"normal", SearchMode::Normal}, {"slow", SearchMode::Slow},     {"hang", SearchMode::Hang},
                     {"status", SearchMode::Status}, {"drop", SearchMode::Drop},     {"nocounter", SearchMode::NoCounter},
-                    {"random", SearchMode::Random}};
+                    {"random", SearchMode::Random}, {"download", SearchMode::Download}, {"abort", SearchMode::Abort}};
                 for (const auto &m : kModes) {
                     if (p.second == QLatin1String(m.first))
                         mode = m.second;

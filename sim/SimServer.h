@@ -79,7 +79,7 @@ class SimServerCore;
 //   /test/big?rows=N     a console-like table of N rows (8000 rows: about 1.9 MB)
 //   /sim/control?...     switches, answers "ok" (400 and a reason for a bad request)
 //   /sim/fault?wd=KEYWORD  how the search switches answer that keyword's page now:
-//                        normal, slow, hang, status, drop or nocounter
+//                        normal, slow, hang, status, drop, nocounter, download or abort
 //   /sim/expect?wd=KEYWORD&address=A   the result line the program must write for
 //                        that keyword's public results page and display address A
 //
@@ -90,10 +90,15 @@ class SimServerCore;
 //   search=hang          /s sends the results and then holds the connection
 //                        without the counter until stop() (at most 10 minutes)
 //   search=status&code=N /s answers status N (200..599, default 500) with a short page
+//                        (none for 204 and 205, which leave the browser on the page before)
 //   search=drop          /s closes the connection without an answer
 //   search=nocounter     /s answers the full page without the click-counter image
+//   search=download      /s answers the full page as a file to save (Content-Disposition:
+//                        attachment): the browser shows nothing new
+//   search=abort         /s redirects to an app link, no web address: the navigation
+//                        ends without a page
 //   search=random&seed=S&rate=N   the page of one keyword in N (default 10)
-//                        misbehaves in one of the five ways above (slow for ms),
+//                        misbehaves in one of the first five ways above (slow for ms),
 //                        the same way on every load; which keywords and how
 //                        follow from the keyword and S (default 1) alone
 //   keyword=KW           with search=...: the switch holds for that keyword's results

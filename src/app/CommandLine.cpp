@@ -182,8 +182,9 @@ QString CommandLine::usage()
         "                  default 1); the output keeps the file's order\n"
         "\n"
         "Exit status: 0 done, 1 no such run or keyword in the history, 2 wrong usage,\n"
-        "3 page not loaded in time (account: a list not read after its retries),\n"
-        "4 not signed in, 5 history file not readable.\n");
+        "3 page not loaded in time (rank: at least one keyword's check failed, all\n"
+        "lines printed and kept all the same; account: a list not read after its\n"
+        "retries), 4 not signed in, 5 history file not readable.\n");
 }
 
 QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)

@@ -84,6 +84,7 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     std::vector<std::optional<QString>> lines(static_cast<size_t>(count));
     qsizetype printed = 0;
     qsizetype done = 0;
+    qsizetype failed = 0;
     QElapsedTimer clock;
     clock.start();
 
@@ -108,6 +109,8 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     };
     callbacks.checked = [&](qsizetype i, const KeywordCheckResult &result) {
         ++done;
+        if (result.failed)
+            ++failed;
         if (recorder)
             recorder->record(int(i), keywords[i], result.line, result.failed, result.reading, result.bodyHtml);
         if (line.jobs > 1) {
@@ -148,7 +151,9 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
                      .arg(line.jobs)
                      .arg(qRound(report.results.size() * 60000.0 / qMax<qint64>(1, report.totalMs))));
     }
-    return 0;
+    // A scheduled run tells a failed check by the status alone; the lines
+    // and the history have every keyword all the same.
+    return failed > 0 ? 3 : 0;
 }
 
 int RunHistoryCommand(const CommandLine &line, int argc, char **argv)

@@ -125,6 +125,12 @@ void HistoryRecorder::end(bool done)
         giveUp();
 }
 
+void HistoryRecorder::cutOff()
+{
+    m_waiting = false;
+    m_ended = true;
+}
+
 void HistoryRecorder::resume(const QStringList &keywords, int kept)
 {
     if (m_runId == 0 || !m_ended)

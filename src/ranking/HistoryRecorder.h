@@ -34,8 +34,11 @@ public:
     // Keyword `position` of the run's list and what its check found.
     void record(int position, const QString &keyword, const QString &line, bool failed,
                 const ResultPageReading &reading, const QString &pageHtml);
-    // The run stops (paused or cut short) or is done.
+    // The run stops (paused, or a new run begins) or is done.
     void end(bool done);
+    // The program ends in the middle of the run: nothing more is written and
+    // the run stays in the file unfinished, as a cut-off run shows.
+    void cutOff();
     // A paused run goes on over `keywords`, the list as it is now, of which the
     // first `kept` keep their results. A list edited while paused is followed
     // (RankingHistory::continueRun); with no result kept the list is checked

@@ -62,10 +62,12 @@ bool KeywordCheck::start(const QString &address, const QString &displayAddress, 
     // Not loadable: the answer still comes from the event loop, as for every check.
     if (!m_pane || !m_pane->navigate(address)) {
         m_waitSerial = 0;
+        m_firstSerial = 0;
         m_settle.start(0);
         return true;
     }
     m_waitSerial = m_pane->loadSerial();
+    m_firstSerial = m_waitSerial;
     m_settle.start(bounds.settleMs > 0 ? ScaledMs(bounds.settleMs) : 0);
     return true;
 }
@@ -128,6 +130,13 @@ void KeywordCheck::onTick()
 {
     if (!m_pane)
         return finish(timeoutLine());
+    // The render process went during this check: its page is gone, and an
+    // answer that was on its way never comes. Failed now, not at the bound.
+    if (m_pane->rendererLostAt() != 0 && m_pane->rendererLostAt() >= m_firstSerial) {
+        if (m_step == Step::FirstLoad || m_step == Step::SecondLoad)
+            endLoadWait();
+        return finish(timeoutLine());
+    }
 
     if (m_step == Step::FirstLoad || m_step == Step::SecondLoad) {
         if (!loadEnded(m_waitSerial)) {
@@ -138,6 +147,12 @@ void KeywordCheck::onTick()
             return;
         }
         endLoadWait();
+        // The keyword's own page never came (an answer without content, a
+        // download, a refused or failed load): the pane still shows the page
+        // before it, which is another keyword's. Refreshing that would read
+        // the wrong page.
+        if (m_step == Step::FirstLoad && !m_pane->lastLoadArrived())
+            return finish(timeoutLine());
         if (m_step == Step::FirstLoad) {
             // The page once, then once more refreshed: the second load shows the ads as they stand.
             m_pane->refresh();
@@ -146,7 +161,9 @@ void KeywordCheck::onTick()
         // No page at all (network down, name not resolved): nothing to wait for.
         if (m_pane->lastLoadFailed())
             return finish(timeoutLine());
-        // Looked at at least once, however late the loads ended.
+        // Looked at at least once, however late the loads ended. A refresh
+        // that brought nothing new leaves the first load's page, this
+        // keyword's own: that one is read.
         m_step = Step::Parsing;
         return requestBody();
     }

@@ -89,6 +89,7 @@ private:
     QString m_displayAddress;
     ResultPageMarkers m_markers;
     quint64 m_waitSerial = 0;
+    quint64 m_firstSerial = 0; // the check's own first load; earlier ones are another keyword's
     quint64 m_read = 0;       // the body read whose answer counts; later ones only
     bool m_reading = false;
     qint64 m_stepStartedMs = 0;

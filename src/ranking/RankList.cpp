@@ -45,6 +45,12 @@ OnePageResult ParseOnePage(BrowserPane &pane, const QString &address, const QStr
     }
     const quint64 load = pane.loadSerial();
     WaitUntil([&] { return pane.completedSerial() >= load; }, deadline);
+    // An answer that brought no page (no content, a file to save) leaves only
+    // the page before it to read: nothing to wait for.
+    if (pane.completedSerial() >= load && !pane.lastLoadArrived() && !pane.lastLoadFailed()) {
+        result.loadError = QStringLiteral("the answer brought no page");
+        return result;
+    }
     WaitUntil(
         [&] {
             result.line = ParseResultHtml(pane.bodyHtml(), displayAddress.trimmed(), markers());

@@ -158,10 +158,11 @@ void RankingRun::RankingRun_()
         const QString line = check->check(address, RunDisplayAddress, markers, bounds);
         if (!self)
             return;
-        // The program is ending: leave the lists as they are.
+        // The program is ending: leave the lists as they are, and the run in
+        // the history as cut off, not as paused.
         if (EventLoopsStopped()) {
             flushRecord();
-            m_recorder.end(false);
+            m_recorder.cutOff();
             m_lease.release();
             m_state = State::Idle;
             return;
@@ -214,6 +215,9 @@ void RankingRun::endOfRun()
     if (!self)
         return;
     m_state = State::Idle;
+    // The window closed during the wait: the program is ending, no statistics.
+    if (EventLoopsStopped())
+        return;
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
     if (m_panel->List1->count() > 0)

@@ -104,6 +104,13 @@ TEST_F(RankingCommandsTest, ParsePrintsTheResultLine)
     EXPECT_EQ(notResults.status, 3);
     EXPECT_TRUE(notResults.out.isEmpty());
     EXPECT_FALSE(notResults.err.isEmpty());
+
+    // An answer without a page: nothing to read, and no waiting for it.
+    const CommandRun noPage =
+        run({"parse", "--address", "www.vantrel-demo.com", s_sim->baseUrl() + "/test/status?code=204"});
+    EXPECT_EQ(noPage.status, 3);
+    EXPECT_TRUE(noPage.out.isEmpty());
+    EXPECT_TRUE(noPage.err.contains(QStringLiteral("the answer brought no page"))) << noPage.err.toStdString();
 }
 
 TEST_F(RankingCommandsTest, RankPrintsEveryKeywordAndTheStatistics)
@@ -150,13 +157,15 @@ TEST_F(RankingCommandsTest, ParallelChecksPrintWhatOneByOneDoes)
     const QString file = keywordFile(QStringLiteral("慢页\n鲜花\n英语培训\n机票\nseo优化\n网站建设\n办公家具\n"
                                                     "关键词1\n关键词2\n关键词3\n")
                                          .toUtf8());
-    // At this scale a keyword's bound is 3 s and the settle wait 80 ms.
-    const CommandRun one = run({"rank", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
-    const CommandRun four = run({"rank", "--jobs", "4", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.1"));
+    // At this scale a keyword's bound is 6 s and the settle wait 160 ms: the
+    // first keyword's bound has room for the engine's start on a busy machine.
+    const CommandRun one = run({"rank", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"));
+    const CommandRun four = run({"rank", "--jobs", "4", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"));
     s_sim->control(QStringLiteral("search=normal"));
 
-    ASSERT_EQ(one.status, 0) << one.err.toStdString();
-    ASSERT_EQ(four.status, 0) << four.err.toStdString();
+    // A failed check shows in the status.
+    ASSERT_EQ(one.status, 3) << one.err.toStdString();
+    ASSERT_EQ(four.status, 3) << four.err.toStdString();
     EXPECT_EQ(four.out, one.out);
     const QStringList lines = one.out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 10);
@@ -169,6 +178,51 @@ TEST_F(RankingCommandsTest, ParallelChecksPrintWhatOneByOneDoes)
     EXPECT_TRUE(four.err.contains(QStringLiteral("keywords/min"))) << four.err.toStdString();
     // One by one the progress is what it always was.
     EXPECT_TRUE(one.err.contains(QStringLiteral("[1/10] 慢页\n"))) << one.err.toStdString();
+}
+
+// Answers that leave the pane on the page before, another keyword's: each
+// such keyword is a failed check, one pane or several. A run with failed
+// checks exits 3, with every line printed and kept.
+TEST_F(RankingCommandsTest, AKeywordWhosePageNeverCameIsAFailedCheck)
+{
+    QTemporaryDir dir;
+    const QString config = ownConfig(dir);
+    for (const char *fault : {"search=status&code=204&keyword=无内容", "search=status&code=205&keyword=重置内容",
+                              "search=download&keyword=下载页面", "search=abort&keyword=跳走了"})
+        ASSERT_TRUE(s_sim->control(QString::fromUtf8(fault)));
+    const QString file = keywordFile(QStringLiteral("鲜花\n无内容\n英语培训\n重置内容\nseo优化\n下载页面\n机票\n跳走了\n")
+                                         .toUtf8());
+    const QString expected = QStringLiteral("鲜花\t推广:第2名,共4条 链接0条 右侧6条\n"
+                                            "无内容\t查询超时\n"
+                                            "英语培训\t右侧:第3名,共8条 推广0条 链接5条\n"
+                                            "重置内容\t查询超时\n"
+                                            "seo优化\t链接:第2名,共3条 推广2条 右侧4条\n"
+                                            "下载页面\t查询超时\n"
+                                            "机票\t链接:第1名,共3条 推广0条 右侧0条\n"
+                                            "跳走了\t查询超时\n");
+    for (const char *jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const CommandRun ranked =
+            run({"rank", "--jobs", jobs, "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"), config);
+        EXPECT_EQ(ranked.status, 3) << ranked.err.toStdString();
+        EXPECT_EQ(ranked.out.section(QStringLiteral("\n\n"), 0, 0) + QLatin1Char('\n'), expected);
+        EXPECT_TRUE(ranked.out.contains(QStringLiteral("查询超时:4个 占50%"))) << ranked.out.toStdString();
+    }
+    s_sim->control(QStringLiteral("search=normal"));
+    for (const char *id : {"1", "2"}) {
+        const CommandRun stored = run({"history", "--run", id}, QString(), config);
+        EXPECT_EQ(stored.status, 0);
+        EXPECT_EQ(stored.out, expected) << id;
+    }
+    const CommandRun runs = run({"history"}, QString(), config);
+    EXPECT_EQ(runs.out.count(QStringLiteral("\t完成\t8/8\t")), 2) << runs.out.toStdString();
+
+    // Every keyword failed: the same status, the lines all there.
+    ASSERT_TRUE(s_sim->control(QStringLiteral("search=status&code=204")));
+    const CommandRun none = run({"rank", "--no-history", "--address", "www.vantrel-demo.com", file}, QStringLiteral("0.2"));
+    s_sim->control(QStringLiteral("search=normal"));
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.out.section(QStringLiteral("\n\n"), 0, 0).count(QStringLiteral("\t查询超时")), 8) << none.out.toStdString();
 }
 
 TEST_F(RankingCommandsTest, BadJobsValuesAreRefused)

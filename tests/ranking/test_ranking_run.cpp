@@ -5,6 +5,7 @@
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/Session.h"
+#include "common/TimeScale.h"
 #include "common/WaitPumping.h"
 #include "ranking/frmResult.h"
 #include "ranking/RankingPanel.h"
@@ -26,7 +27,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -341,6 +346,71 @@ TEST_F(RankingRunTest, PageFaultsTimeOutAndTheRunGoesOn)
         control(QStringLiteral("search=normal"));
         Dialogs::takeShown();
     }
+}
+
+// Answers that leave the pane on the page before it: the keyword after 鲜花
+// must never be given 鲜花's line. It fails, and the run goes on.
+TEST_F(RankingRunTest, AKeywordWhosePageNeverCameDoesNotTakeThePreviousLine)
+{
+    const QString keyword = QStringLiteral("没有页面");
+    const struct {
+        const char *name;
+        const char *fault;
+    } cases[] = {
+        {"NoContent", "search=status&code=204"},
+        {"ResetContent", "search=status&code=205"},
+        {"Download", "search=download"},
+        {"Abort", "search=abort"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        load({QStringLiteral("鲜花"), keyword, QStringLiteral("机票")});
+        control(QString::fromLatin1(c.fault) + QStringLiteral("&keyword=") + keyword);
+        panel()->Command10->click();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
+                                                 QStringLiteral("查询超时"),
+                                                 QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
+        EXPECT_TRUE(m_main->logText().contains(QStringLiteral("关键词 没有页面 查询超时")));
+        panel()->resultWindow()->close();
+        Dialogs::takeShown();
+    }
+}
+
+// The pane's render process ends while a keyword is checked: that keyword
+// fails then, not at its bound, and the run goes on with the next one's page.
+TEST_F(RankingRunTest, AnEndedRenderProcessFailsTheKeywordAtOnce)
+{
+    const QString slow = QStringLiteral("慢页");
+    control(QStringLiteral("search=slow&ms=1500&keyword=") + slow);
+    load({QStringLiteral("鲜花"), slow, QStringLiteral("机票")});
+    QElapsedTimer clock;
+    qint64 killedAt = -1;
+    qint64 nextAt = -1;
+    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+        if (row == 2)
+            nextAt = clock.elapsed();
+        if (row != 1)
+            return;
+        QTimer::singleShot(300, m_main.get(), [&] {
+            auto *page = m_main->adjust->WebBrowser1->findChild<QWebEnginePage *>();
+            ASSERT_NE(page, nullptr);
+            ASSERT_GT(page->renderProcessPid(), 0);
+            clock.start();
+            killedAt = 0;
+            ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        });
+    });
+    panel()->Command10->click();
+    ASSERT_TRUE(waitForEnd());
+    QObject::disconnect(hook);
+    ASSERT_EQ(killedAt, 0);
+    EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
+                                             QStringLiteral("查询超时"),
+                                             QStringLiteral("链接:第1名,共3条 推广0条 右侧0条")}));
+    // The keyword's bound is 5 s at this time scale.
+    ASSERT_GE(nextAt, 0);
+    EXPECT_LT(nextAt, ScaledMs(m_main->run->bounds.boundMs) / 2);
 }
 
 } // namespace

@@ -118,13 +118,10 @@ void BrowserPane::ensurePage()
             [this](const QWebEngineLoadingInfo &info) { onLoadingChanged(info); });
     connect(page, &QWebEnginePage::urlChanged, this, [this] { onUrlChanged(); });
     connect(page, &BrowserPage::requestedNavigationAccepted, this, [this] { onNavigationAccepted(); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        qCDebug(lcPane) << "renderer gone";
-        const bool wasBusy = isBusy();
-        m_rendererAlive = false;
-        m_loading = false;
-        postBusyChanged(wasBusy);
-    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                onRendererGone(status != QWebEnginePage::NormalTerminationStatus);
+            });
 
     if (!m_view) {
         m_view = new QWebEngineView(this);
@@ -142,6 +139,35 @@ void BrowserPane::onPageGone()
     m_pendingExpiry.stop();
     // busy() is false from now on; whoever waits for that hears it.
     QMetaObject::invokeMethod(this, [this] { Q_EMIT busyChanged(false); }, Qt::QueuedConnection);
+}
+
+void BrowserPane::onRendererGone(bool abnormal)
+{
+    qCDebug(lcPane) << "renderer gone" << (abnormal ? "abnormally" : "normally");
+    const bool wasBusy = isBusy();
+    m_rendererAlive = false;
+    m_loading = false;
+    m_loadArrived = false; // whatever the pane showed went with it
+    m_rendererLostAt = m_loadSerial;
+    postBusyChanged(wasBusy);
+    // The panes share render processes, so one crash empties several at once:
+    // each shows its page again rather than a blank. Not twice for the same
+    // load, so a page that kills its renderer every time does not loop, and
+    // not when a new load was asked for in the meantime.
+    if (!abnormal || m_loadSerial == m_crashReloadSerial)
+        return;
+    const quint64 generation = m_pageGeneration;
+    const quint64 lost = m_loadSerial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, lost] {
+            if (generation != m_pageGeneration || m_loadSerial != lost || m_rendererAlive)
+                return;
+            refresh();
+            if (m_loadSerial != lost)
+                m_crashReloadSerial = m_loadSerial;
+        },
+        Qt::QueuedConnection);
 }
 
 void BrowserPane::onLoadingChanged(const QWebEngineLoadingInfo &info)
@@ -173,6 +199,7 @@ void BrowserPane::onLoadingChanged(const QWebEngineLoadingInfo &info)
                                 && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
                             ? info.errorCode()
                             : 0;
+        m_loadArrived = !m_loadFailed;
         completed = true;
         break;
     }
@@ -216,6 +243,7 @@ void BrowserPane::onUrlChanged()
     const bool wasBusy = isBusy();
     m_navigatePending = false;
     m_pendingExpiry.stop();
+    m_loadArrived = true;
     postBusyChanged(wasBusy);
 }
 
@@ -256,8 +284,12 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
     m_loadFailed = false;
     m_loadError.clear();
     m_errorStatus = 0;
+    m_loadArrived = false;
     m_pendingExpiry.stop();
     postToPage([this, action = std::move(action)](BrowserPage *page) {
+        // Whatever the engine reports from here on is of this load or ends
+        // the one it replaces: an earlier load's success is no longer news.
+        m_loadArrived = false;
         action(page);
         // The engine has the load; if it never reports on it, stop waiting
         // for it after a while.

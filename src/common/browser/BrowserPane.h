@@ -85,6 +85,18 @@ public:
     // The HTTP error status (400 and up) the last load's page came with; 0 for none.
     int lastErrorStatus() const;
 
+    // The latest load has put its own page into the pane, an HTTP error page
+    // included. False while it loads, and when it ended without one: failed,
+    // stopped, answered without content (204, 205), turned into a download,
+    // refused, or never taken on by the engine. The pane then still shows
+    // whatever it showed before.
+    bool lastLoadArrived() const { return m_loadArrived; }
+
+    // The serial of the latest load the pane had when its render process
+    // last ended (0: never). A pane whose renderer ends abnormally reloads its
+    // page by itself, once per load asked for, in a new render process.
+    quint64 rendererLostAt() const { return m_rendererLostAt; }
+
     void refresh();
     void goBack();
     void goForward();
@@ -141,6 +153,7 @@ private:
     void onNavigationAccepted();
     void onUrlChanged();
     void onPageGone();
+    void onRendererGone(bool abnormal);
     void postBusyChanged(bool wasBusy);
     void postToPage(std::function<void(BrowserPage *)> action);
     void requestLoad(std::function<void(BrowserPage *)> action);
@@ -161,6 +174,9 @@ private:
     bool m_navigatePending = false;
     bool m_loading = false;
     bool m_loadFailed = false;
+    bool m_loadArrived = false;
+    quint64 m_rendererLostAt = 0;
+    quint64 m_crashReloadSerial = 0; // the load that reloaded the page after its renderer ended
     QString m_loadError;
     int m_errorStatus = 0;
     QTimer m_pendingExpiry;

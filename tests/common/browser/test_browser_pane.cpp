@@ -422,6 +422,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DroppedConnection", QStringLiteral("/test/drop"), true, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Whether a load brought its own page: answers without content, a page sent
+// to be saved and a redirect to an app link leave the page before in place.
+TEST(BrowserPane, TellsWhetherALoadBroughtItsOwnPage)
+{
+    ASSERT_TRUE(sim().control(QStringLiteral("search=download&keyword=to-save")));
+    ASSERT_TRUE(sim().control(QStringLiteral("search=abort&keyword=to-an-app")));
+    const struct {
+        const char *name;
+        const char *path;
+        bool arrived;
+    } cases[] = {
+        {"Page", "/test/echo?next=1", true},
+        {"ErrorStatusWithItsPage", "/test/status?code=500", true},
+        {"NoContent", "/test/status?code=204", false},
+        {"ResetContent", "/test/status?code=205", false},
+        {"Download", "/s?wd=to-save", false},
+        {"AppLink", "/s?wd=to-an-app", false},
+    };
+    BrowserPane pane;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(pane, QStringLiteral("/test/echo?before=1")));
+        ASSERT_TRUE(pane.lastLoadArrived());
+        const QString before = pane.currentAddress();
+        ASSERT_TRUE(load(pane, QString::fromLatin1(c.path)));
+        EXPECT_EQ(pane.lastLoadArrived(), c.arrived);
+        if (!c.arrived) {
+            EXPECT_EQ(pane.currentAddress(), before);
+            EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("data-name=before>1")));
+        }
+    }
+    sim().control(QStringLiteral("search=normal"));
+}
+
 TEST(BrowserPane, RefusedConnectionIsAFailedLoad)
 {
     quint16 closedPort = 0;
@@ -575,22 +609,40 @@ TEST(BrowserPane, DeletedPageFailsSoftly)
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("data-name=again>1")));
 }
 
-TEST(BrowserPane, KilledRendererFailsSoftly)
+TEST(BrowserPane, KilledRendererFailsSoftlyAndThePageComesBack)
 {
     BrowserPane pane;
     ASSERT_TRUE(load(pane, QStringLiteral("/test/form")));
     const BrowserElement input = pane.element(QStringLiteral("input"), QStringLiteral("entered_login"));
+    const quint64 shown = pane.loadSerial();
+    EXPECT_EQ(pane.rendererLostAt(), 0u);
     const qint64 pid = pageOf(pane)->renderProcessPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return pane.readyState() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return pane.rendererLostAt() == shown; }));
+    // What belonged to the page that went fails.
+    EXPECT_FALSE(input.setValue(QStringLiteral("x")));
 
+    // The pane loads its page again by itself, in a new render process.
+    ASSERT_TRUE(waitFor([&] { return pane.loadSerial() > shown && !pane.isBusy(); }));
+    const quint64 reload = pane.loadSerial();
+    EXPECT_EQ(pane.readyState(), 4);
+    EXPECT_TRUE(pane.lastLoadArrived());
+    EXPECT_FALSE(pane.element(QStringLiteral("input"), QStringLiteral("entered_login")).isNull());
+    const qint64 second = pageOf(pane)->renderProcessPid();
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, pid);
+
+    // Once per load: a page whose renderer ends again is left as it is.
+    ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return pane.rendererLostAt() == reload; }));
+    WaitPumping(500);
+    EXPECT_EQ(pane.loadSerial(), reload);
+    EXPECT_FALSE(pane.isBusy());
+    EXPECT_EQ(pane.readyState(), 0);
     bool ok = true;
     EXPECT_TRUE(pane.bodyHtml(&ok).isEmpty());
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(input.setValue(QStringLiteral("x")));
-    EXPECT_TRUE(pane.findElements(ElementQuery()).isEmpty());
-    EXPECT_FALSE(pane.isBusy());
 
     ASSERT_TRUE(load(pane, QStringLiteral("/test/echo?revived=1")));
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("data-name=revived>1")));
