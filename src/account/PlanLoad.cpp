@@ -61,7 +61,6 @@ void PlanLoad::run()
     m_lease.release();
     if (m_loading)
         m_loading->close();
-    m_host.setMainWindowEnabled(true);
     if (EventLoopsStopped())
         return;
     m_host.LogOutput(read.ok ? QStringLiteral("加载计划完成") : QStringLiteral("加载推广计划失败：") + read.error);

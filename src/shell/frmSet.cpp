@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"
+#include "widgets/OwnerHold.h"
 #include "widgets/Twips.h"
 
 #include <QAbstractButton>
@@ -165,10 +166,9 @@ frmSet::frmSet(QWidget *mainWindow)
         setColumns(Group::Lower);
     });
 
-    // However the dialog ends (取消, the close box, Esc, 应用 then closed), the main window comes back.
+    // However the dialog ends (取消, the close box, Esc, 应用 then closed), it lets go of the main window.
     connect(this, &QDialog::finished, this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->setEnabled(true);
+        releaseMainWindow();
         deleteLater();
     });
 }
@@ -199,10 +199,25 @@ void frmSet::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // Disabling the main window disables its child windows too; this one stays usable.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
+    if (m_mainWindow) {
+        OwnerHold::take(m_mainWindow);
+        m_holdsMainWindow = true;
+    }
     setEnabled(true);
     Timer1->start();
+}
+
+frmSet::~frmSet()
+{
+    releaseMainWindow();
+}
+
+void frmSet::releaseMainWindow()
+{
+    if (!m_holdsMainWindow)
+        return;
+    m_holdsMainWindow = false;
+    OwnerHold::release(m_mainWindow);
 }
 
 void frmSet::onCheck2Toggled(bool checked)

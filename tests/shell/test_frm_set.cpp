@@ -6,11 +6,14 @@
 #include "common/Settings.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
+#include "shell/frmLoading.h"
 #include "shell/frmSet.h"
 #include "support/TestSupport.h"
 #include "widgets/Twips.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -296,6 +299,32 @@ TEST_F(FrmSetTest, ASavedCountAboveSevenIsShownAndKept)
     d->Combo1->setCurrentText(QStringLiteral("2"));
     d->Command1->click();
     EXPECT_EQ(d->width(), twipsToPixels(9945));
+}
+
+TEST_F(FrmSetTest, TheMainWindowComesBackWithTheLastWindowHoldingIt)
+{
+    // The settings dialog and a progress window stand in front of the main
+    // window together, and close in either order.
+    for (bool settingsFirst : {true, false}) {
+        frmSet *d = open(false);
+        auto *loading = new frmLoading(&m_main);
+        loading->setAttribute(Qt::WA_DeleteOnClose);
+        loading->show();
+        EXPECT_FALSE(m_main.isEnabled());
+        EXPECT_TRUE(d->isEnabled());
+        EXPECT_TRUE(loading->isEnabled());
+        if (settingsFirst)
+            d->Command4->click();
+        else
+            loading->close();
+        EXPECT_FALSE(m_main.isEnabled()) << settingsFirst;
+        if (settingsFirst)
+            loading->close();
+        else
+            d->Command4->click();
+        EXPECT_TRUE(m_main.isEnabled()) << settingsFirst;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FrmSetTest, ARegionTheListLacksShowsCurrent)
