@@ -155,6 +155,7 @@ frmSet::frmSet(QWidget *mainWindow)
     Check4->setChecked(Settings::flag(saved.Shi1));
     Check5->setChecked(Settings::flag(saved.Shi2));
     Text1->setText(saved.strUrl);
+    Text1->setCursorPosition(0);
     Check6->setChecked(Settings::flag(saved.KeepPages));
 
     Timer1 = new QTimer(this);
@@ -275,6 +276,10 @@ void frmSet::setColumns(Group group)
         if (match >= 0)
             r.regions[k]->setCurrentIndex(match);
         r.addresses[k]->setText(saved.SiteWeb[k]);
+        // A box narrower than its text shows where the cursor is: the start, where the
+        // name and the address differ, not the common ".com" end.
+        r.names[k]->setCursorPosition(0);
+        r.addresses[k]->setCursorPosition(0);
     }
     fitWidth();
 }

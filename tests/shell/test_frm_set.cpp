@@ -301,6 +301,24 @@ TEST_F(FrmSetTest, ASavedCountAboveSevenIsShownAndKept)
     EXPECT_EQ(d->width(), twipsToPixels(9945));
 }
 
+TEST_F(FrmSetTest, BoxesNarrowerThanTheirTextShowItsStart)
+{
+    const QString address = QStringLiteral("www.a-rather-long-display-address.vantrel-demo.com");
+    writeSettings(QStringLiteral("[选项]\r\nchkUrl=1\r\nstrUrl=%1\r\n"
+                                 "[帐户信息1]\r\nNum=1\r\nShowName1=一个相当长的收藏名称一个相当长的收藏名称\r\n"
+                                 "Area1=北京\r\nSiteWeb1=%1\r\n"
+                                 "[帐户信息2]\r\nNum=1\r\nSiteWeb1=%1\r\n")
+                      .arg(address));
+    frmSet *d = open();
+    ASSERT_EQ(d->Text3.size(), 2);
+    ASSERT_EQ(d->Text5.size(), 2);
+    for (QLineEdit *box : {d->Text1, d->Text2[1], d->Text3[1], d->Text5[1]}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << box->objectName().toStdString();
+        box->grab(); // a paint scrolls the text to where the cursor is
+        EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(FrmSetTest, TheMainWindowComesBackWithTheLastWindowHoldingIt)
 {
     // The settings dialog and a progress window stand in front of the main
