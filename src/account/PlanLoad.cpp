@@ -60,7 +60,6 @@ void PlanLoad::run()
     m_lease.release();
     if (m_loading)
         m_loading->close();
-    m_host.setMainWindowEnabled(true);
     if (EventLoopsStopped())
         return;
     if (built)

@@ -30,6 +30,7 @@
 #include "tools/ToolsPanel.h"
 #include "widgets/BgrColor.h"
 #include "widgets/lvButtons_H.h"
+#include "widgets/OwnerHold.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Twips.h"
 
@@ -246,6 +247,14 @@ void frmMain::openSettings()
 frmSet *frmMain::settingsWindow() const
 {
     return m_settings;
+}
+
+void frmMain::setMainWindowEnabled(bool enabled)
+{
+    if (enabled)
+        OwnerHold::release(this);
+    else
+        OwnerHold::take(this);
 }
 
 int frmMain::VerifyLogin()

@@ -49,7 +49,7 @@ public:
     void showRightTab(RightTab tab) override;
     BrowserPane *pane(const QString &name) const override;
     QWidget *mainWindow() const override { return const_cast<frmMain *>(this); }
-    void setMainWindowEnabled(bool enabled) override { setEnabled(enabled); }
+    void setMainWindowEnabled(bool enabled) override;
     void showSignedIn(const QString &accountName) override;
 
     // The output box's text as the log holds it (CR LF line ends).

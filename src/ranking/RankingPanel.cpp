@@ -180,7 +180,7 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     Check4 = check(page, "Check4", QStringLiteral("刷新1"), 2580, 1530, 765, QStringLiteral("实况窗口(上)自动刷新"));
     Check7 = check(page, "Check7", QStringLiteral("实况2"), 3345, 1530, 765, lookupTip);
     Check8 = check(page, "Check8", QStringLiteral("刷新2"), 4110, 1530, 765, QStringLiteral("实况窗口(下)自动刷新"));
-    Check9 = check(page, "Check9", QStringLiteral("复制"), 4860, 1530, 675);
+    Check9 = check(page, "Check9", QStringLiteral("复制"), 4875, 1530, 675);
 
     Label3 = label(page, "Label3", QStringLiteral("共有关键词"), 60, 1830);
     Label12 = label(page, "Label12", QString(), 1020, 1830);
@@ -201,15 +201,18 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     const struct {
         int index;
         const char *caption;
-        int left, width;
-    } filters[] = {{0, "全部", 0, 675},        {1, "推广", 673, 675},        {2, "链接", 1346, 675},
-                   {5, "右(有推广)", 2019, 1230}, {6, "右(有链接)", 3247, 1215}, {3, "右侧", 4460, 675},
-                   {4, "无", 5130, 435}};
+        int width;
+    } filters[] = {{0, "全部", 675},       {1, "推广", 675},       {2, "链接", 675}, {5, "右(有推广)", 1230},
+                   {6, "右(有链接)", 1215}, {3, "右侧", 675}, {4, "无", 435}};
+    // The row starts at the lists' left edge (at the page's edge the tab's
+    // frame covers the first button), the options side by side.
+    int left = 60;
     for (const auto &f : filters) {
         const QByteArray name = "Option1(" + QByteArray::number(f.index) + ")";
-        Option1[f.index] = place<QRadioButton>(page, name.constData(), f.left, 7200, f.width, 225);
+        Option1[f.index] = place<QRadioButton>(page, name.constData(), left, 7200, f.width, 225);
         Option1[f.index]->setText(QString::fromUtf8(f.caption));
         Option1[f.index]->setEnabled(false);
+        left += f.width;
     }
     auto *filterGroup = new QButtonGroup(this);
     for (QRadioButton *option : Option1)
@@ -278,8 +281,22 @@ void RankingPanel::applyLayout(const MainLayout &layout)
 {
     List1->setGeometry(twipsRect(layout.List1.left, layout.List1.top, layout.List1.width, layout.List1.height));
     List2->setGeometry(twipsRect(layout.List2.left, layout.List2.top, layout.List2.width, layout.List2.height));
+    // The filter row stands between the lists and the first button row. The
+    // designed gap is lower than the option buttons are at this font: the
+    // lists give up what the row needs rather than the buttons cutting it.
+    int rowHeight = 0;
     for (QRadioButton *option : Option1)
-        option->move(option->x(), twipsToPixels(layout.optionRowTop));
+        rowHeight = qMax(rowHeight, option->sizeHint().height());
+    const int gap = 2;
+    const int buttonsTop = twipsToPixels(layout.buttonRow1Top);
+    const int optionsTop = qMax(twipsToPixels(layout.optionRowTop), List1->geometry().bottom() + 1 + gap);
+    const int shortBy = optionsTop + rowHeight + gap - buttonsTop;
+    if (shortBy > 0) {
+        for (QListWidget *list : {List1, List2})
+            list->resize(list->width(), qMax(0, list->height() - shortBy));
+    }
+    for (QRadioButton *option : Option1)
+        option->setGeometry(option->x(), qMin(optionsTop, buttonsTop - gap - rowHeight), option->width(), rowHeight);
     for (QPushButton *b : {Command3, Command4, Command6, Command2, Command15})
         b->move(b->x(), twipsToPixels(layout.buttonRow1Top));
     for (QPushButton *b : {Command10, Command11, Command12, Command13, Command14})

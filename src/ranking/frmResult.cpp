@@ -47,7 +47,6 @@ frmResult::frmResult(QWidget *mainWindow)
     MyCmd1 = new MyCmd(this);
     MyCmd1->setObjectName(QStringLiteral("MyCmd1"));
     MyCmd1->setCaption(QStringLiteral("复 制 结 果"));
-    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315));
     connect(MyCmd1, &MyCmd::clicked, this, &frmResult::copyResult);
 
     // The history stands in front of the main window as a window of its own:
@@ -55,7 +54,6 @@ frmResult::frmResult(QWidget *mainWindow)
     MyCmd2 = new MyCmd(this);
     MyCmd2->setObjectName(QStringLiteral("MyCmd2"));
     MyCmd2->setCaption(QStringLiteral("排 名 历 史"));
-    MyCmd2->setGeometry(twipsRect(4185, 2520, 1755, 315));
     connect(MyCmd2, &MyCmd::clicked, this, [this] {
         close();
         emit historyRequested();
@@ -64,9 +62,9 @@ frmResult::frmResult(QWidget *mainWindow)
     Label1 = new QLabel(QStringLiteral("复制成功"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: %1").arg(bgrToColor(0x000000C0).name()));
-    Label1->move(twipsToPixels(690), twipsToPixels(2580));
     Label1->adjustSize();
     Label1->hide();
+    layOutButtonRow(0, 0);
 
     centreOver(m_mainWindow);
     setStayOnTop(true);
@@ -113,7 +111,15 @@ void frmResult::fitToText(const QString &shown)
     setFixedSize(designed + QSize(extraWidth, extraHeight));
     titleStrip->setGeometry(twipsRect(0, 0, 6090, 390).adjusted(0, 0, extraWidth, 0));
     Text1->setGeometry(twipsRect(135, 570, 5805, 1815).adjusted(0, 0, extraWidth, extraHeight));
-    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315).translated(extraWidth / 2, extraHeight));
+    layOutButtonRow(extraWidth, extraHeight);
+}
+
+void frmResult::layOutButtonRow(int extraWidth, int extraHeight)
+{
+    // The row under the text moves as one, its designed gaps kept: the buttons
+    // stay flush with the text box's right edge, the notice at its left.
+    MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315).translated(extraWidth, extraHeight));
+    MyCmd2->setGeometry(twipsRect(4185, 2520, 1755, 315).translated(extraWidth, extraHeight));
     Label1->move(twipsToPixels(690), twipsToPixels(2580) + extraHeight);
 }
 

@@ -45,6 +45,8 @@ protected:
 private:
     void copyResult();
     void fitToText(const QString &shown);
+    // The buttons and the copy notice below the text, for a window grown by this much.
+    void layOutButtonRow(int extraWidth, int extraHeight);
 
     QWidget *m_mainWindow;
     QString m_text;

@@ -34,6 +34,8 @@ public:
     // The window itself: owner of dialogs and child windows.
     virtual QWidget *mainWindow() const = 0;
     // Child windows that stand in front of the main window take its input while they are up.
+    // Calls pair up: false takes a hold on the window, true lets go of one, and the window
+    // takes input again only when the last hold is gone (see OwnerHold).
     virtual void setMainWindowEnabled(bool enabled) = 0;
 
     // After a login: the account box of "控制台", the caption, and the window

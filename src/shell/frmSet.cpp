@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"
+#include "widgets/OwnerHold.h"
 #include "widgets/Twips.h"
 
 #include <QAbstractButton>
@@ -154,6 +155,7 @@ frmSet::frmSet(QWidget *mainWindow)
     Check4->setChecked(Settings::flag(saved.Shi1));
     Check5->setChecked(Settings::flag(saved.Shi2));
     Text1->setText(saved.strUrl);
+    Text1->setCursorPosition(0);
     Check6->setChecked(Settings::flag(saved.KeepPages));
 
     Timer1 = new QTimer(this);
@@ -165,10 +167,9 @@ frmSet::frmSet(QWidget *mainWindow)
         setColumns(Group::Lower);
     });
 
-    // However the dialog ends (取消, the close box, Esc, 应用 then closed), the main window comes back.
+    // However the dialog ends (取消, the close box, Esc, 应用 then closed), it lets go of the main window.
     connect(this, &QDialog::finished, this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->setEnabled(true);
+        releaseMainWindow();
         deleteLater();
     });
 }
@@ -199,10 +200,25 @@ void frmSet::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // Disabling the main window disables its child windows too; this one stays usable.
-    if (m_mainWindow)
-        m_mainWindow->setEnabled(false);
+    if (m_mainWindow) {
+        OwnerHold::take(m_mainWindow);
+        m_holdsMainWindow = true;
+    }
     setEnabled(true);
     Timer1->start();
+}
+
+frmSet::~frmSet()
+{
+    releaseMainWindow();
+}
+
+void frmSet::releaseMainWindow()
+{
+    if (!m_holdsMainWindow)
+        return;
+    m_holdsMainWindow = false;
+    OwnerHold::release(m_mainWindow);
 }
 
 void frmSet::onCheck2Toggled(bool checked)
@@ -260,6 +276,10 @@ void frmSet::setColumns(Group group)
         if (match >= 0)
             r.regions[k]->setCurrentIndex(match);
         r.addresses[k]->setText(saved.SiteWeb[k]);
+        // A box narrower than its text shows where the cursor is: the start, where the
+        // name and the address differ, not the common ".com" end.
+        r.names[k]->setCursorPosition(0);
+        r.addresses[k]->setCursorPosition(0);
     }
     fitWidth();
 }

@@ -22,6 +22,7 @@ class frmSet : public QDialog
 
 public:
     explicit frmSet(QWidget *mainWindow);
+    ~frmSet() override;
 
     // The region lists' names, "当前" first and "国外" last.
     static const QStringList &RegionNames();
@@ -79,7 +80,9 @@ private:
     void apply();
     void fitWidth();
     void onCheck2Toggled(bool checked);
+    void releaseMainWindow();
 
     QPointer<QWidget> m_mainWindow;
     bool m_shown = false;
+    bool m_holdsMainWindow = false;
 };

@@ -1,5 +1,7 @@
 #include "widgets/BorderlessWindow.h"
 
+#include "widgets/OwnerHold.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -7,6 +9,11 @@
 BorderlessWindow::BorderlessWindow(QWidget *parent, Qt::WindowFlags extraFlags)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | extraFlags)
 {
+}
+
+BorderlessWindow::~BorderlessWindow()
+{
+    releaseOwner();
 }
 
 void BorderlessWindow::setStayOnTop(bool on)
@@ -53,9 +60,12 @@ void BorderlessWindow::paintBody(QPainter &painter, int top) const
 
 void BorderlessWindow::holdOwner(QWidget *owner)
 {
+    if (m_heldOwner == owner)
+        return;
+    releaseOwner();
     m_heldOwner = owner;
-    if (owner)
-        owner->setEnabled(false);
+    OwnerHold::take(owner);
+    // Disabling the owner reaches its child windows too, this one included.
     setEnabled(true);
 }
 
@@ -65,10 +75,7 @@ void BorderlessWindow::releaseOwner()
         return;
     QWidget *owner = m_heldOwner;
     m_heldOwner.clear();
-    owner->setEnabled(true);
-    // Without this the keyboard stays with the window that went away, and the
-    // owner's shortcuts do nothing until the user clicks into it.
-    owner->activateWindow();
+    OwnerHold::release(owner);
 }
 
 void BorderlessWindow::closeEvent(QCloseEvent *event)

@@ -14,6 +14,8 @@ class BorderlessWindow : public QWidget
 
 public:
     explicit BorderlessWindow(QWidget *parent = nullptr, Qt::WindowFlags extraFlags = {});
+    // A window deleted without being closed lets go of its owner too.
+    ~BorderlessWindow() override;
 
     // Puts the window in the topmost band (or takes it out) where it stands and
     // at its size; a visible window is shown again, as changing flags hides it.
@@ -26,7 +28,7 @@ public:
     // A window that stands in front of `owner` as a modal one would: the owner
     // takes no input while it is up (this window stays usable, although the
     // owner's disabling reaches its child windows), and gets its input and the
-    // keyboard back when it is released.
+    // keyboard back when the last window holding it is released (OwnerHold).
     void holdOwner(QWidget *owner);
     void releaseOwner();
 

@@ -1,5 +1,6 @@
 // Every caption of the main window and its dialogs is whole at this system's
-// font: the designer's widths were made for other font metrics.
+// font (the designer's widths were made for other font metrics), and no
+// control with a caption lies over another one or reaches past its parent.
 #include "account/frmAddKey1.h"
 #include "app/FrmAbout.h"
 #include "app/frmMain.h"
@@ -8,6 +9,7 @@
 #include "ranking/frmAddKey.h"
 #include "ranking/frmResult.h"
 #include "ranking/RankingPanel.h"
+#include "ranking/ResultCategories.h"
 #include "session/frmLogin.h"
 #include "shell/Dialogs.h"
 #include "shell/frmLoading.h"
@@ -16,15 +18,105 @@
 #include "widgets/FitText.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+bool isCaptioned(const QWidget *w)
+{
+    return (qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)
+            || w->property("caption").isValid())
+           && FitText::neededWidth(w) > 0;
+}
+
+// Boxes the user reads or types into, which nothing may cover either.
+bool isBox(const QWidget *w)
+{
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QLineEdit *>(w)
+           || qobject_cast<const QComboBox *>(w);
+}
+
+QString nameOf(const QWidget *w)
+{
+    const QRect r = w->geometry();
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+           + QStringLiteral(" (%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What `w` draws, in its parent's coordinates: a check box or option button
+// its box and caption (the rest of its rectangle is empty), a one-line label
+// its text, any other control its whole rectangle.
+QRect shownRect(const QWidget *w)
+{
+    const auto textRect = [w](const QRect &within, int alignment, const QString &text) {
+        return w->style()->itemTextRect(w->fontMetrics(), within, alignment, true, text);
+    };
+    QRect shown;
+    if (auto *button = qobject_cast<const QAbstractButton *>(w);
+        button && (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))) {
+        const bool check = qobject_cast<const QCheckBox *>(w);
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.text = button->text();
+        const QRect box = w->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, w);
+        const QRect contents = w->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, w);
+        shown = box | textRect(contents, Qt::AlignLeft | Qt::AlignVCenter, button->text());
+    } else if (auto *label = qobject_cast<const QLabel *>(w); label && !label->wordWrap()) {
+        shown = textRect(label->contentsRect(), int(label->alignment()), label->text());
+    } else {
+        return w->geometry();
+    }
+    return shown.translated(w->pos());
+}
+
+// Captioned controls of the same parent that lie over each other, and those
+// that reach past their parent's edge (the parent cuts them off there).
+QStringList overlaps(QWidget *window)
+{
+    QStringList found;
+    QList<QWidget *> parents{window};
+    parents += window->findChildren<QWidget *>();
+    for (QWidget *parent : parents) {
+        if (!parent->isVisibleTo(window) && parent != window)
+            continue;
+        QList<QWidget *> controls;
+        for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isWindow() && (isCaptioned(w) || isBox(w)) && w->isVisibleTo(window))
+                controls << w;
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect a = shownRect(controls[i]);
+            // A control wholly outside (a default button kept out of sight) shows nothing to
+            // cut; boxes inside frames and scroll areas stand as their owner places them.
+            if (isCaptioned(controls[i]) && parent->rect().intersects(a) && !parent->rect().contains(a))
+                found << window->objectName() + QLatin1Char('/') + nameOf(controls[i]) + QLatin1String(" reaches past ")
+                             + nameOf(parent);
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                // A shared edge row (a label's descent on a box's frame) hides nothing.
+                const QRect both = a & shownRect(controls[j]);
+                if (both.width() > 1 && both.height() > 1)
+                    found << window->objectName() + QLatin1Char('/') + nameOf(controls[i]) + QLatin1String(" over ")
+                                 + nameOf(controls[j]);
+            }
+        }
+    }
+    return found;
+}
 
 // The controls of `window` with a caption that the user can see, those on
 // every page of its tab sets included.
@@ -33,10 +125,12 @@ QStringList cutCaptions(QWidget *window)
     QStringList cut;
     const QList<SSTab *> tabSets = window->findChildren<SSTab *>();
     const auto check = [&] {
+        for (const QString &entry : overlaps(window)) {
+            if (!cut.contains(entry))
+                cut << entry;
+        }
         for (QWidget *w : window->findChildren<QWidget *>()) {
-            const bool captioned = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
-                                   || w->property("caption").isValid();
-            if (!captioned || !w->isVisibleTo(window) || FitText::neededWidth(w) == 0)
+            if (!isCaptioned(w) || !w->isVisibleTo(window))
                 continue;
             if (!FitText::textFits(w)) {
                 const QString text = w->property("caption").isValid() ? w->property("caption").toString()
@@ -94,6 +188,12 @@ TEST_F(CaptionsFitTest, MainWindowAndItsDialogs)
     main.MenuResult->trigger();
     ASSERT_NE(main.ranking->resultWindow(), nullptr);
     expectAllFit(main.ranking->resultWindow());
+    // Thirds give the longest percentages, and a failed check a seventh line:
+    // the window grows wider (and taller), its button row with it.
+    for (qsizetype timedOut : {0, 1}) {
+        main.ranking->resultWindow()->setText(BuildStatisticsText(3, 1, 1, 1, 0, timedOut));
+        expectAllFit(main.ranking->resultWindow());
+    }
     main.ranking->resultWindow()->close();
 
     main.MenuAbout->trigger();

@@ -6,11 +6,14 @@
 #include "common/Settings.h"
 #include "common/WaitPumping.h"
 #include "shell/Dialogs.h"
+#include "shell/frmLoading.h"
 #include "shell/frmSet.h"
 #include "support/TestSupport.h"
 #include "widgets/Twips.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -296,6 +299,50 @@ TEST_F(FrmSetTest, ASavedCountAboveSevenIsShownAndKept)
     d->Combo1->setCurrentText(QStringLiteral("2"));
     d->Command1->click();
     EXPECT_EQ(d->width(), twipsToPixels(9945));
+}
+
+TEST_F(FrmSetTest, BoxesNarrowerThanTheirTextShowItsStart)
+{
+    const QString address = QStringLiteral("www.a-rather-long-display-address.vantrel-demo.com");
+    writeSettings(QStringLiteral("[选项]\r\nchkUrl=1\r\nstrUrl=%1\r\n"
+                                 "[帐户信息1]\r\nNum=1\r\nShowName1=一个相当长的收藏名称一个相当长的收藏名称\r\n"
+                                 "Area1=北京\r\nSiteWeb1=%1\r\n"
+                                 "[帐户信息2]\r\nNum=1\r\nSiteWeb1=%1\r\n")
+                      .arg(address));
+    frmSet *d = open();
+    ASSERT_EQ(d->Text3.size(), 2);
+    ASSERT_EQ(d->Text5.size(), 2);
+    for (QLineEdit *box : {d->Text1, d->Text2[1], d->Text3[1], d->Text5[1]}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << box->objectName().toStdString();
+        box->grab(); // a paint scrolls the text to where the cursor is
+        EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4) << box->objectName().toStdString();
+    }
+}
+
+TEST_F(FrmSetTest, TheMainWindowComesBackWithTheLastWindowHoldingIt)
+{
+    // The settings dialog and a progress window stand in front of the main
+    // window together, and close in either order.
+    for (bool settingsFirst : {true, false}) {
+        frmSet *d = open(false);
+        auto *loading = new frmLoading(&m_main);
+        loading->setAttribute(Qt::WA_DeleteOnClose);
+        loading->show();
+        EXPECT_FALSE(m_main.isEnabled());
+        EXPECT_TRUE(d->isEnabled());
+        EXPECT_TRUE(loading->isEnabled());
+        if (settingsFirst)
+            d->Command4->click();
+        else
+            loading->close();
+        EXPECT_FALSE(m_main.isEnabled()) << settingsFirst;
+        if (settingsFirst)
+            loading->close();
+        else
+            d->Command4->click();
+        EXPECT_TRUE(m_main.isEnabled()) << settingsFirst;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FrmSetTest, ARegionTheListLacksShowsCurrent)

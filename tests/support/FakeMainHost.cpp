@@ -2,6 +2,7 @@
 
 #include "common/browser/BrowserPane.h"
 #include "common/Session.h"
+#include "widgets/OwnerHold.h"
 
 #include <QWidget>
 
@@ -31,5 +32,8 @@ BrowserPane *FakeMainHost::pane(const QString &name) const
 
 void FakeMainHost::setMainWindowEnabled(bool enabled)
 {
-    m_window->setEnabled(enabled);
+    if (enabled)
+        OwnerHold::release(m_window);
+    else
+        OwnerHold::take(m_window);
 }

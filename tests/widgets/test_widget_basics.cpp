@@ -1,4 +1,6 @@
 #include "widgets/BgrColor.h"
+#include "widgets/BorderlessWindow.h"
+#include "widgets/OwnerHold.h"
 #include "widgets/PropertyBag.h"
 #include "widgets/Twips.h"
 
@@ -111,6 +113,39 @@ TEST(PropertyBag, WritingTheDefaultLeavesTheKeyAbsent)
     EXPECT_EQ(bag.readInt("Value", 0), 30);
     bag.writeProperty("Value", 0, 0);
     EXPECT_FALSE(bag.contains("Value"));
+}
+
+TEST(OwnerHold, TheOwnerComesBackWithTheLastHold)
+{
+    QWidget owner;
+    auto *first = new BorderlessWindow(&owner);
+    auto *second = new BorderlessWindow(&owner);
+    first->holdOwner(&owner);
+    second->holdOwner(&owner);
+    // Holding again (a window shown again) is still one hold.
+    first->holdOwner(&owner);
+    EXPECT_EQ(OwnerHold::count(&owner), 2);
+    EXPECT_FALSE(owner.isEnabled());
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+
+    // A window that holds nothing lets go of nothing.
+    BorderlessWindow bystander(&owner);
+    bystander.releaseOwner();
+    bystander.close();
+    EXPECT_EQ(OwnerHold::count(&owner), 2);
+
+    first->close();
+    first->releaseOwner(); // closed, then released again: still one hold let go
+    EXPECT_FALSE(owner.isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+    // A window deleted without being closed lets go too.
+    delete second;
+    EXPECT_EQ(OwnerHold::count(&owner), 0);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_TRUE(first->isEnabled());
+    OwnerHold::release(&owner);
+    EXPECT_EQ(OwnerHold::count(&owner), 0);
 }
 
 } // namespace
