@@ -21,11 +21,11 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 for f in "$desktop" "$metainfo"; do [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"; done
 
-# Errors fail the validator; its warnings count as failures here too, its hints are advice.
-if ! out=$(desktop-file-validate "$desktop" 2>&1) || grep -qE ': (error|warning):' <<<"$out"; then
+# Errors fail the validator; its warnings and hints count as failures here
+# too: a hint such as two main categories lists the program twice in some menus.
+if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate: $out"
 fi
-[ -z "$out" ] || echo "$out"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 # The whole tree: the metainfo's launchable matches the menu entry, the icon is there.
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
