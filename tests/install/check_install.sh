@@ -53,6 +53,43 @@ done
 version=$("$prefix/bin/vantrel" --version) || fail "vantrel --version failed"
 [ "$version" = "V1.3" ] || fail "vantrel --version said '$version'"
 
+# A manual page per program, whose synopsis is the usage its --help prints:
+# one line per form, the options in the same order.
+# The forms of a --help: the lines after "Usage:" that start with the program's
+# name, each with its continuation lines (indented further, starting with an
+# option), and without the description that may follow on the same line.
+help_forms() {
+  "$prefix/bin/$1" --help | awk -v program="$1" '
+    /^Usage:/ && !done { usage = 1; next }
+    usage && /^$/ { usage = 0; done = 1 }
+    !usage { next }
+    $1 == program { if (form != "") print form; form = $0; sub(/^ +/, "", form); sub(/   .*/, "", form); next }
+    form != "" && /^ +(\[|--)/ { line = $0; sub(/^ +/, "", line); form = form " " line; next }
+    { if (form != "") print form; form = "" }
+    END { if (form != "") print form }'
+}
+# The forms of a manual page's SYNOPSIS, as man shows it on a wide terminal.
+man_forms() {
+  local page=$prefix/share/man/man1/$1.1.gz
+  [ -f "$page" ] || return 1
+  LC_ALL=C.UTF-8 MANWIDTH=300 man -l "$page" 2>/dev/null | col -bx | sed 's/−/-/g' | awk -v program="$1" '
+    /^SYNOPSIS/ { synopsis = 1; next }
+    synopsis && /^[^ ]/ { synopsis = 0 }
+    !synopsis || /^ *$/ { next }
+    $1 == program { if (form != "") print form; form = $0; sub(/^ +/, "", form); next }
+    { line = $0; sub(/^ +/, "", line); form = form " " line }
+    END { if (form != "") print form }'
+}
+for program in vantrel vantrel-sim; do
+  if ! man=$(man_forms "$program"); then
+    fail "no manual page share/man/man1/$program.1.gz"
+    continue
+  fi
+  help=$(help_forms "$program")
+  [ -n "$help" ] || fail "$program --help shows no usage"
+  [ "$man" = "$help" ] || fail "the manual page of $program says:"$'\n'"$man"$'\n'"its --help says:"$'\n'"$help"
+done
+
 # An installed program is shared by the users of its prefix: its settings go to
 # the user's configuration folder, even for one who may write to the prefix.
 expect_settings() {
