@@ -110,8 +110,8 @@ else
 fi
 
 # Debian's package check, installed here when missing (it is not needed to
-# build). Any error or warning fails; what it would only call pedantic or
-# informational is shown but passes.
+# build). Any error or warning fails; its informational tags are shown but
+# pass.
 if ! command -v lintian >/dev/null; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
