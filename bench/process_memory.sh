@@ -17,3 +17,15 @@ pss_kib() {
   done
   echo "$total"
 }
+
+# Resident memory (KiB) of a process and its descendants, summed. A process
+# that has just exited and is not yet reaped (a zombie) has no VmRSS line, and
+# one already gone has no status at all: either counts 0.
+rss_kib() {
+  local total=0 pid kib
+  for pid in $(descendants "$1"); do
+    kib=$(awk '/^VmRSS:/ {print $2}' /proc/"$pid"/status 2>/dev/null || true)
+    total=$((total + ${kib:-0}))
+  done
+  echo "$total"
+}

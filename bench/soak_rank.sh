@@ -32,16 +32,8 @@ base=$(sed -n 's/^ConsoleSite=\(.*\)\r$/\1/p' "$work/Config.ini")
 
 control() { curl -sf "$base/sim/control?$1" >/dev/null; }
 
-# Resident memory (kB) of a process and all its descendants (the engine's
-# helper processes).
-treeRss() {
-  local total=0 p
-  for p in $1 $(pgrep -P "$1"); do
-    [ "$p" = "$1" ] || { total=$((total + $(treeRss "$p"))); continue; }
-    total=$((total + $(awk '/^VmRSS:/ {print $2}' /proc/$p/status 2>/dev/null || echo 0)))
-  done
-  echo $total
-}
+# rss_kib: resident memory of a process with the engine's helper processes.
+. bench/process_memory.sh
 
 # One run: stdout to $1.out, stderr to $1.err, and the process's resident
 # memory (kB) sampled with the keyword it was on, to $1.mem.
@@ -55,7 +47,7 @@ run() {
   while kill -0 $pid 2>/dev/null; do
     local rss at tree
     rss=$(awk '/^VmRSS:/ {print $2}' /proc/$pid/status 2>/dev/null || true)
-    tree=$(treeRss $pid)
+    tree=$(rss_kib $pid)
     at=$(grep -o "^\[[0-9]*/" "$work/$name.err" 2>/dev/null | tail -n 1 | tr -d '[/' || true)
     [ -n "$rss" ] && [ -n "$at" ] && echo "$at $rss $tree" >>"$work/$name.mem"
     if ((SECONDS > limit)); then echo "$name: still running after two hours" >&2; kill $pid; return 1; fi

@@ -37,3 +37,7 @@ list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 
 include(CPack)
+
+# The manual pages and the package's changelog are made with the programs:
+# building vantrel and vantrel-sim is all a package needs.
+add_dependencies(vantrel vantrel_docs)

@@ -5,6 +5,8 @@
 #    programs load comes from a package it depends on, and the packages the
 #    libraries cannot name (engine helper, Qt's Chinese texts, a CJK font);
 #  - that apt can resolve them from the Debian archive (when apt has its lists);
+#  - Debian's own package check (lintian): no error and no warning;
+#  - its menu entry (desktop-file-validate: not even a hint);
 #  - the programs unpacked with dpkg -x: `vantrel --version`, and `vantrel rank`
 #    against the packaged simulator.
 # Not part of ./test.sh. Usage: scripts/check-package.sh [BUILD_DIR]
@@ -105,6 +107,41 @@ if grep -q 'Candidate: [0-9]' <<<"$(apt-cache policy libqt6core6 2>/dev/null)"; 
   fi
 else
   echo "skipped: apt has no package lists here (run apt-get update) to resolve the dependencies"
+fi
+
+# Debian's package check, installed here when missing (it is not needed to
+# build). Any error or warning fails; its informational tags are shown but
+# pass.
+if ! command -v lintian >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends lintian \
+    >"$work/lintian-install.txt" 2>&1 || cat "$work/lintian-install.txt" >&2
+fi
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed and could not be installed"
+elif lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.txt" 2>&1; then
+  pass "lintian: no error, no warning"
+  sed 's/^/    /' "$work/lintian.txt"
+else
+  cat "$work/lintian.txt" >&2
+  fail "lintian"
+fi
+
+# The changelog's latest entry is this version.
+logged=$(zcat "$work/root/usr/share/doc/vantrel/changelog.gz" 2>/dev/null | sed -n '1s/^vantrel (\([^)]*\)).*/\1/p')
+[ "$logged" = "$version" ] && pass "changelog.gz: latest entry $logged" \
+  || fail "the changelog's latest entry is '$logged', the package's version $version"
+
+# The menu entry: errors, warnings and hints all fail (two main categories,
+# for instance, list the program twice in some menus).
+desktop=$work/root/usr/share/applications/com.vantrel.Vantrel.desktop
+if [ ! -f "$desktop" ]; then
+  fail "no menu entry in the package"
+elif out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
+  pass "desktop-file-validate: the menu entry is clean"
+else
+  fail "desktop-file-validate: $out"
 fi
 
 # The unpacked programs, run as a user would, with a home of their own.

@@ -1,4 +1,4 @@
-// vantrel-sim [--port N]: runs the platform simulator on 127.0.0.1 until
+// vantrel-sim [--port N] | --help: runs the platform simulator on 127.0.0.1 until
 // SIGINT or SIGTERM.
 #include "SimServer.h"
 
@@ -17,6 +17,18 @@ int usage()
     return 2;
 }
 
+// Kept in step with the manual page (data/man/vantrel-sim.1.in).
+const char HelpText[] =
+    "Usage:\n"
+    "  vantrel-sim [--port N]\n"
+    "        serve the ad platform's pages on 127.0.0.1 until SIGINT or SIGTERM;\n"
+    "        prints its address, the demo account and an [Endpoints] section\n"
+    "        that points Vantrel's settings file at it\n"
+    "  vantrel-sim --help\n"
+    "\n"
+    "Options:\n"
+    "  --port N   the port to listen on (default 0: a free port)\n";
+
 bool parsePort(const char *text, quint16 &port)
 {
     char *end = nullptr;
@@ -34,6 +46,10 @@ int main(int argc, char **argv)
     quint16 port = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(HelpText, stdout);
+            return 0;
+        }
         if (arg == "--port" && i + 1 < argc) {
             if (!parsePort(argv[++i], port))
                 return usage();

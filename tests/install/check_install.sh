@@ -21,11 +21,11 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 for f in "$desktop" "$metainfo"; do [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"; done
 
-# Errors fail the validator; its warnings count as failures here too, its hints are advice.
-if ! out=$(desktop-file-validate "$desktop" 2>&1) || grep -qE ': (error|warning):' <<<"$out"; then
+# Errors fail the validator; its warnings and hints count as failures here
+# too: a hint such as two main categories lists the program twice in some menus.
+if ! out=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$out" ]; then
   fail "desktop-file-validate: $out"
 fi
-[ -z "$out" ] || echo "$out"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 # The whole tree: the metainfo's launchable matches the menu entry, the icon is there.
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
@@ -52,6 +52,43 @@ done
 
 version=$("$prefix/bin/vantrel" --version) || fail "vantrel --version failed"
 [ "$version" = "V1.3" ] || fail "vantrel --version said '$version'"
+
+# A manual page per program, whose synopsis is the usage its --help prints:
+# one line per form, the options in the same order.
+# The forms of a --help: the lines after "Usage:" that start with the program's
+# name, each with its continuation lines (indented further, starting with an
+# option), and without the description that may follow on the same line.
+help_forms() {
+  "$prefix/bin/$1" --help | awk -v program="$1" '
+    /^Usage:/ && !done { usage = 1; next }
+    usage && /^$/ { usage = 0; done = 1 }
+    !usage { next }
+    $1 == program { if (form != "") print form; form = $0; sub(/^ +/, "", form); sub(/   .*/, "", form); next }
+    form != "" && /^ +(\[|--)/ { line = $0; sub(/^ +/, "", line); form = form " " line; next }
+    { if (form != "") print form; form = "" }
+    END { if (form != "") print form }'
+}
+# The forms of a manual page's SYNOPSIS, as man shows it on a wide terminal.
+man_forms() {
+  local page=$prefix/share/man/man1/$1.1.gz
+  [ -f "$page" ] || return 1
+  LC_ALL=C.UTF-8 MANWIDTH=300 man -l "$page" 2>/dev/null | col -bx | sed 's/−/-/g' | awk -v program="$1" '
+    /^SYNOPSIS/ { synopsis = 1; next }
+    synopsis && /^[^ ]/ { synopsis = 0 }
+    !synopsis || /^ *$/ { next }
+    $1 == program { if (form != "") print form; form = $0; sub(/^ +/, "", form); next }
+    { line = $0; sub(/^ +/, "", line); form = form " " line }
+    END { if (form != "") print form }'
+}
+for program in vantrel vantrel-sim; do
+  if ! man=$(man_forms "$program"); then
+    fail "no manual page share/man/man1/$program.1.gz"
+    continue
+  fi
+  help=$(help_forms "$program")
+  [ -n "$help" ] || fail "$program --help shows no usage"
+  [ "$man" = "$help" ] || fail "the manual page of $program says:"$'\n'"$man"$'\n'"its --help says:"$'\n'"$help"
+done
 
 # An installed program is shared by the users of its prefix: its settings go to
 # the user's configuration folder, even for one who may write to the prefix.
