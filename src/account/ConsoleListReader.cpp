@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 const QString kNextPageMarker = QStringLiteral("<A class=nextPage");
@@ -181,6 +183,16 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
             return QStringLiteral("页面打开出错（HTTP状态%1）").arg(status);
         return QString();
     };
+    // After a page wait: what ends the read whatever the wait itself found.
+    auto endedEarly = [&]() -> std::optional<Outcome> {
+        if (interrupted())
+            return failInterrupted();
+        if (const QString error = loadError(); !error.isEmpty() && !pane->isBusy())
+            return fail(error);
+        if (gone())
+            return failGone();
+        return std::nullopt;
+    };
     auto timedWait = [&](const std::function<bool()> &done, int boundMs) {
         QElapsedTimer waited;
         waited.start();
@@ -204,12 +216,8 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
             return look() && !pane->isBusy() && spec.ready.holds(body);
         },
         waitMs);
-    if (interrupted())
-        return failInterrupted();
-    if (const QString error = loadError(); !error.isEmpty() && !pane->isBusy())
-        return fail(error);
-    if (gone())
-        return failGone();
+    if (const std::optional<Outcome> ended = endedEarly())
+        return *ended;
     if (!ready)
         return fail(QStringLiteral("页面在%1秒内没有读取完成").arg(seconds(waitMs)));
 
@@ -303,12 +311,8 @@ ConsoleListReader::Outcome ConsoleListReader::readOnce(const ConsoleListSpec &sp
                 return idleFor.elapsed() >= graceMs;
             },
             waitMs);
-        if (interrupted())
-            return failInterrupted();
-        if (const QString error = loadError(); !error.isEmpty() && !pane->isBusy())
-            return fail(error);
-        if (gone())
-            return failGone();
+        if (const std::optional<Outcome> ended = endedEarly())
+            return *ended;
         if (!settled)
             return fail(QStringLiteral("翻页后页面在%1秒内没有读取完成").arg(seconds(waitMs)));
         if (!changed)
