@@ -15,6 +15,7 @@ class QRadioButton;
 class QWidget;
 class Holdable;
 class MainHost;
+class RunResults;
 class frmAddKey;
 class frmResult;
 struct MainLayout;
@@ -24,11 +25,11 @@ struct Settings;
 // lists, the look-up check boxes, the filter options and the command buttons.
 // Controls are named as in the designer and placed in the tab set's twips.
 //
-// List1/List2 show the current view; the full keyword set and its results live
-// in the hidden master lists List3/List4, and the last run's categories in
-// List5..List12 and List16..List19 (plain string lists, see list()). Entry i of
-// a result list belongs to entry i of its keyword list; keywords past the end of
-// a result list have no result yet.
+// List1/List2 show a view of the run's data (RunResults, see runResults()): the
+// full keyword list and its results, or one of the categories the last run
+// filed. The designer's hidden lists List3..List12 and List16..List19 are
+// those of the model (see list()). Entry i of a result list belongs to entry i
+// of its keyword list; keywords past the end of a result list have no result yet.
 class RankingPanel : public QObject
 {
     Q_OBJECT
@@ -50,9 +51,13 @@ public:
 
     // --- Lists ---------------------------------------------------------------
 
+    // The keywords, their results and the categories of the last run. The
+    // batch run writes it by keyword index; the lists show what it writes.
+    RunResults *runResults() const { return m_results; }
+
     // Hidden list `n` by its designer number: 3 and 4 are the master lists,
     // 5..12 and 16..19 the categories. Any other number gives an empty list.
-    const QStringList &list(int n) const;
+    QStringList list(int n) const;
 
     // Empties List1..List12 and List16..List19.
     void ClearRankingLists();
@@ -164,6 +169,8 @@ private:
     // Controls grow to their captions, the ones after them move along.
     void fitRows();
     void onDisplayAddressSwitch();
+    // Result i was written: List2 shows it in the full view.
+    void showResult(int i);
     void rebuildFavouriteRow(QLabel *templ, QList<QLabel *> &row, const QStringList &areas);
     void onFavouriteClicked(QLabel *label);
 
@@ -190,7 +197,7 @@ private:
     bool m_runBusy = false;
     int m_neededWidth = 0; // pixels
     int m_upperFavourites = 0;
-    QStringList m_lists[20]; // by designer number; 1 and 2 are the widgets
+    RunResults *m_results;
     int m_view = 0;
     bool m_coupling = false;
     bool m_copying = false;
