@@ -162,6 +162,7 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
         };
         connect(box, &QComboBox::currentIndexChanged, templ, follow);
         connect(box, &QComboBox::currentTextChanged, templ, follow);
+        connect(box, &QComboBox::currentIndexChanged, this, &RankingPanel::regionChanged);
     }
 
     Label1 = label(page, "Label1", QStringLiteral("网址："), 60, 1260);
@@ -253,6 +254,17 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     connect(Command12, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Keywords); });
     connect(Command13, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Results); });
     connect(Command14, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Both); });
+    connect(Command10, &QPushButton::clicked, this, &RankingPanel::runRequested);
+    connect(Command11, &QPushButton::clicked, this, &RankingPanel::pauseRequested);
+    connect(Check4, &QCheckBox::toggled, this, &RankingPanel::refresh1Toggled);
+    connect(Check8, &QCheckBox::toggled, this, &RankingPanel::refresh2Toggled);
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { emit keywordDoubleClicked(item->text()); });
+    // The click before the double click has selected the same row of List1.
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (const QListWidgetItem *keyword = List1->item(List2->row(item)))
+            emit keywordDoubleClicked(keyword->text());
+    });
 }
 
 void RankingPanel::fitRows()
@@ -780,6 +792,70 @@ QString RankingPanel::runRegion() const
 QString RankingPanel::displayAddress() const
 {
     return (Check5->isChecked() ? Text2->text() : Combo2->currentText()).trimmed();
+}
+
+bool RankingPanel::resultsShown() const
+{
+    return List2->count() > 0;
+}
+
+void RankingPanel::selectFirstKeyword()
+{
+    if (List1->count() > 0)
+        List1->setCurrentRow(0);
+}
+
+bool RankingPanel::lowerRegionChosen() const
+{
+    return Option3[1]->isChecked();
+}
+
+void RankingPanel::setPauseCommand(bool enabled, bool resume)
+{
+    Command11->setText(resume ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    Command11->setEnabled(enabled);
+}
+
+RankingPanel::LookupOptions RankingPanel::lookupOptions() const
+{
+    LookupOptions options;
+    options.price = Check1->isChecked();
+    options.preview1 = Check2->isChecked();
+    options.region1 = Combo1[0]->currentText();
+    options.preview2 = Check7->isChecked();
+    options.region2 = Combo1[1]->currentText();
+    options.copy = Check9->isChecked();
+    return options;
+}
+
+void RankingPanel::storeOptions(Settings &settings) const
+{
+    const auto flag = [](const QCheckBox *box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    settings.Price = flag(Check1);
+    settings.Shi1 = flag(Check2);
+    settings.Shi2 = flag(Check7);
+    settings.chkUrl = flag(Check5);
+    settings.strUrl = Text2->text();
+}
+
+bool RankingPanel::replaceKeywords(const QStringList &keywords)
+{
+    if (m_listsHold->isHeld()) {
+        Dialogs::message(dialogParent(), listsHeldText());
+        return false;
+    }
+    ShowMasterLists();
+    ClearRankingLists();
+    AppendKeywords(keywords);
+    RefreshCounters();
+    RefreshCopyButtons();
+    return true;
+}
+
+void RankingPanel::resetRegions()
+{
+    Combo1[0]->setCurrentIndex(0);
+    Combo1[1]->setCurrentIndex(0);
 }
 
 frmResult *RankingPanel::ensureResultWindow()

@@ -123,6 +123,38 @@ public:
     // Shows the statistics window with the text it has.
     void openStatisticsWindow();
 
+    // True when List2 shows entries: a new run would replace them.
+    bool resultsShown() const;
+    // Selects the first row of the view, as a run leaves it.
+    void selectFirstKeyword();
+    // Which region row a keyword's page is checked under right now.
+    bool lowerRegionChosen() const;
+    // "暂停": whether it can be pressed, and whether it reads "继续".
+    void setPauseCommand(bool enabled, bool resume);
+
+    // --- What the main window uses -------------------------------------------
+
+    // The look-up boxes as they stand.
+    struct LookupOptions {
+        bool price = false;    // "价格"
+        bool preview1 = false; // "实况1", under region1 (the upper row's box)
+        QString region1;
+        bool preview2 = false; // "实况2", under region2 (the lower row's box)
+        QString region2;
+        bool copy = false;     // "复制"
+    };
+    LookupOptions lookupOptions() const;
+    // The options kept from one start to the next, as the boxes stand:
+    // "价格", "实况1", "实况2", "自定义" and its address as typed (whoever
+    // writes them trims it).
+    void storeOptions(Settings &settings) const;
+    // Replaces the keyword list with `keywords`, shown in full. While a run
+    // holds the lists the user is told listsHeldText() and nothing changes:
+    // false then.
+    bool replaceKeywords(const QStringList &keywords);
+    // Both region boxes on their first entry, as at start.
+    void resetRegions();
+
     // The windows of the panel, null until first opened (the add dialog again
     // after it closes).
     frmResult *resultWindow() const;
@@ -164,6 +196,16 @@ signals:
     void statisticsMarkCleared();
     // "排名历史" was pressed in the statistics window.
     void historyRequested();
+    // A keyword of either list was double-clicked (a result stands for its keyword).
+    void keywordDoubleClicked(const QString &keyword);
+    // Either region box changed its entry.
+    void regionChanged();
+    // "刷新1" / "刷新2" changed.
+    void refresh1Toggled(bool on);
+    void refresh2Toggled(bool on);
+    // "查询排名" and "暂停"/"继续" were pressed.
+    void runRequested();
+    void pauseRequested();
 
 private:
     // Controls grow to their captions, the ones after them move along.

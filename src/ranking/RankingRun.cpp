@@ -13,10 +13,7 @@
 #include "shell/Dialogs.h"
 #include "shell/MainHost.h"
 
-#include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
@@ -29,8 +26,8 @@ RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     , m_recorder([&host](const QString &message) { host.LogOutput(message); })
 {
     setObjectName(QStringLiteral("RankingRun"));
-    connect(m_panel->Command10, &QPushButton::clicked, this, &RankingRun::Start);
-    connect(m_panel->Command11, &QPushButton::clicked, this, &RankingRun::PauseOrResume);
+    connect(m_panel, &RankingPanel::runRequested, this, &RankingRun::Start);
+    connect(m_panel, &RankingPanel::pauseRequested, this, &RankingRun::PauseOrResume);
 }
 
 void RankingRun::recordLater(PendingRecord record)
@@ -78,7 +75,7 @@ void RankingRun::Start()
         m_host.LogOutput(QStringLiteral("请先导入关键词"));
         return;
     }
-    if (m_panel->List2->count() > 0) {
+    if (m_panel->resultsShown()) {
         const auto answer = Dialogs::message(m_host.mainWindow(), QStringLiteral("您是否重新查看排名?原排名结果将被清空!"),
                                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
                                              QStringLiteral("查看排名"));
@@ -114,7 +111,7 @@ void RankingRun::PauseOrResume()
     if (m_state == State::Running) {
         // Asked again before the loop stopped: the pause is called off.
         m_pauseRequested = !m_pauseRequested;
-        m_panel->Command11->setText(m_pauseRequested ? QStringLiteral("继续") : QStringLiteral("暂停"));
+        m_panel->setPauseCommand(true, m_pauseRequested);
         return;
     }
     if (m_state != State::Paused)
@@ -135,8 +132,7 @@ void RankingRun::RankingRun_()
     QPointer<RankingRun> self(this);
     m_state = State::Running;
     m_panel->setRunBusy(true);
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command11->setEnabled(true);
+    m_panel->setPauseCommand(true, false);
     m_host.showRightTab(MainHost::RightTab::Adjust);
     const int last = m_results->keywordCount() - 1;
     const ResultPageMarkers markers{AppEndpoints().PromoSiteHost, AppEndpoints().ClickCounterImage};
@@ -147,7 +143,7 @@ void RankingRun::RankingRun_()
         m_panel->showWorkingRow(i);
 
         // The row chosen at this moment decides the pane.
-        KeywordCheck *check = m_panel->Option3[1]->isChecked() ? m_lower : m_upper;
+        KeywordCheck *check = m_panel->lowerRegionChosen() ? m_lower : m_upper;
         const int area = RegionCode(RunRegion).value_or(0);
         const QString address = area != 0
             ? PreviewAddress(AppEndpoints().ConsoleSite, AppSession().CurrentUserId, keyword, area)
@@ -204,8 +200,7 @@ void RankingRun::endOfRun()
     m_state = State::Ending;
     m_pauseRequested = false;
     m_panel->ShowMasterLists();
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command11->setEnabled(false);
+    m_panel->setPauseCommand(false, false);
     // The statistics are made after the wait: no new run and no view change before.
     m_panel->setFiltersEnabled(false);
     WaitPumping(2000);
@@ -217,8 +212,7 @@ void RankingRun::endOfRun()
         return;
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
-    if (m_panel->List1->count() > 0)
-        m_panel->List1->setCurrentRow(0);
+    m_panel->selectFirstKeyword();
     if (m_results->keywordCount() > 0)
         m_panel->showStatistics(m_results->statisticsText());
     else
