@@ -139,16 +139,8 @@ frmMain::frmMain(QWidget *splash)
     connect(session, &SessionController::loggedIn, account, &AccountPanel::onNewLogin);
     connect(session, &SessionController::planLoadRequested, account, &AccountPanel::loadPlans);
     connect(account, &AccountPanel::keywordsToRanking, this, [this](const QStringList &keywords) {
-        if (ranking->lists()->isHeld()) {
-            Dialogs::message(this, RankingPanel::listsHeldText());
-            return;
-        }
-        ranking->ShowMasterLists();
-        ranking->ClearRankingLists();
-        ranking->AppendKeywords(keywords);
-        ranking->RefreshCounters();
-        ranking->RefreshCopyButtons();
-        showLeftTab(LeftTab::Ranking);
+        if (ranking->replaceKeywords(keywords))
+            showLeftTab(LeftTab::Ranking);
     });
 
     StatusBar1 = new QStatusBar(this);
@@ -200,33 +192,27 @@ void frmMain::wireLookupAndSettings()
     lookup = new KeywordLookup(
         *this,
         [this] {
+            const RankingPanel::LookupOptions options = ranking->lookupOptions();
             LookupChoice choice;
-            choice.price = ranking->Check1->isChecked();
-            choice.preview1 = ranking->Check2->isChecked();
-            choice.region1 = ranking->Combo1[0]->currentText();
-            choice.preview2 = ranking->Check7->isChecked();
-            choice.region2 = ranking->Combo1[1]->currentText();
-            choice.copy = ranking->Check9->isChecked();
+            choice.price = options.price;
+            choice.preview1 = options.preview1;
+            choice.region1 = options.region1;
+            choice.preview2 = options.preview2;
+            choice.region2 = options.region2;
+            choice.copy = options.copy;
             return choice;
         },
         this);
-    connect(ranking->List1, &QListWidget::itemDoubleClicked, lookup,
-            [this](QListWidgetItem *item) { lookup->lookUpFromRankingList(item->text()); });
-    // The click before the double click has selected the same row of List1.
-    connect(ranking->List2, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
-        if (const QListWidgetItem *keyword = ranking->List1->item(ranking->List2->row(item)))
-            lookup->lookUpFromRankingList(keyword->text());
-    });
+    connect(ranking, &RankingPanel::keywordDoubleClicked, lookup, &KeywordLookup::lookUpFromRankingList);
     connect(account->lstKeyWord, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
         QPointer<QListWidget> list = account->lstKeyWord;
         lookup->lookUpFromAccountList(item->text());
         if (list)
             list->setFocus();
     });
-    for (QComboBox *region : ranking->Combo1)
-        connect(region, &QComboBox::currentIndexChanged, lookup, &KeywordLookup::regionChanged);
-    connect(ranking->Check4, &QCheckBox::toggled, lookup, &KeywordLookup::setRefresh1);
-    connect(ranking->Check8, &QCheckBox::toggled, lookup, &KeywordLookup::setRefresh2);
+    connect(ranking, &RankingPanel::regionChanged, lookup, &KeywordLookup::regionChanged);
+    connect(ranking, &RankingPanel::refresh1Toggled, lookup, &KeywordLookup::setRefresh1);
+    connect(ranking, &RankingPanel::refresh2Toggled, lookup, &KeywordLookup::setRefresh2);
 
     connect(this, &frmMain::settingsRequested, this, &frmMain::openSettings);
 }
@@ -335,8 +321,7 @@ void frmMain::buildMenus()
 void frmMain::initialize()
 {
     setWindowTitle(QStringLiteral("Vantrel") + AppVersion);
-    ranking->Combo1[0]->setCurrentIndex(0);
-    ranking->Combo1[1]->setCurrentIndex(0);
+    ranking->resetRegions();
     MenuTop->setChecked(false);
     MenuResult->setChecked(false);
     for (BrowserPane *pane : browserPanes())
@@ -555,14 +540,15 @@ void frmMain::closeEvent(QCloseEvent *event)
         // The ranking panel's options as they stand become the saved options,
         // written in one replacement of the file.
         const QString file = AppPaths::settingsFile();
-        const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         std::optional<IniFile> ini = IniFile::loadForUpdate(file);
+        Settings options;
+        ranking->storeOptions(options);
         if (ini) {
-            ini->setValue(kOptionsSection, QStringLiteral("Price"), flag(ranking->Check1->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("Shi1"), flag(ranking->Check2->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("Shi2"), flag(ranking->Check7->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flag(ranking->Check5->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("strUrl"), ranking->Text2->text().trimmed());
+            ini->setValue(kOptionsSection, QStringLiteral("Price"), options.Price);
+            ini->setValue(kOptionsSection, QStringLiteral("Shi1"), options.Shi1);
+            ini->setValue(kOptionsSection, QStringLiteral("Shi2"), options.Shi2);
+            ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), options.chkUrl);
+            ini->setValue(kOptionsSection, QStringLiteral("strUrl"), options.strUrl.trimmed());
         }
         QString error = QStringLiteral("无法读取原文件");
         if (!ini || !ini->save(file, &error))

@@ -1,7 +1,7 @@
 #include "RankList.h"
 
 #include "NavigationPace.h"
-#include "ResultCategories.h"
+#include "RunResults.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/KeywordAddress.h"
@@ -160,7 +160,7 @@ RankListReport RankKeywordList(const QList<BrowserPane *> &panes, const QStringL
             break;
         report.results << *line;
     }
-    report.statistics = StatisticsForResults(report.results);
+    report.statistics = RunResults::statisticsOf(report.results).text();
     report.totalMs = total.elapsed();
     for (const auto &check : checks) {
         report.settleMs += check->settleMs();

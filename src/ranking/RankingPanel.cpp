@@ -3,6 +3,7 @@
 #include "frmAddKey.h"
 #include "frmResult.h"
 #include "ResultCategories.h"
+#include "RunResults.h"
 #include "common/Lease.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
@@ -78,7 +79,8 @@ QColor bgr(quint32 value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-// The keyword and result list numbers of the filter views 1 to 6.
+// The designer's numbers of the hidden lists: the keyword and result list of
+// each view, the full view first.
 struct ViewLists {
     int keywords;
     int results;
@@ -104,8 +106,11 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     , m_page(page)
     , m_host(host)
     , m_listsHold(new Holdable(this))
+    , m_results(new RunResults(this))
 {
     setObjectName(QStringLiteral("RankingPanel"));
+    connect(m_results, &RunResults::resultWritten, this, &RankingPanel::showResult);
+    connect(m_results, &RunResults::resultsCleared, this, [this] { List2->clear(); });
     connect(m_listsHold, &Holdable::heldChanged, this, &RankingPanel::updateListCommands);
     const QString regionTip = QStringLiteral("根据此地域查询排名");
     const char *optionNames[2] = {"Option3(0)", "Option3(1)"};
@@ -157,6 +162,7 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
         };
         connect(box, &QComboBox::currentIndexChanged, templ, follow);
         connect(box, &QComboBox::currentTextChanged, templ, follow);
+        connect(box, &QComboBox::currentIndexChanged, this, &RankingPanel::regionChanged);
     }
 
     Label1 = label(page, "Label1", QStringLiteral("网址："), 60, 1260);
@@ -248,6 +254,17 @@ RankingPanel::RankingPanel(QWidget *page, MainHost &host)
     connect(Command12, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Keywords); });
     connect(Command13, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Results); });
     connect(Command14, &QPushButton::clicked, this, [this] { copyLists(CopyKind::Both); });
+    connect(Command10, &QPushButton::clicked, this, &RankingPanel::runRequested);
+    connect(Command11, &QPushButton::clicked, this, &RankingPanel::pauseRequested);
+    connect(Check4, &QCheckBox::toggled, this, &RankingPanel::refresh1Toggled);
+    connect(Check8, &QCheckBox::toggled, this, &RankingPanel::refresh2Toggled);
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { emit keywordDoubleClicked(item->text()); });
+    // The click before the double click has selected the same row of List1.
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (const QListWidgetItem *keyword = List1->item(List2->row(item)))
+            emit keywordDoubleClicked(keyword->text());
+    });
 }
 
 void RankingPanel::fitRows()
@@ -408,32 +425,35 @@ void RankingPanel::onFavouriteClicked(QLabel *label)
 
 // --- Lists -------------------------------------------------------------------
 
-const QStringList &RankingPanel::list(int n) const
+QStringList RankingPanel::list(int n) const
 {
-    static const QStringList none;
-    const bool hidden = (n >= 3 && n <= 12) || (n >= 16 && n <= 19);
-    return hidden ? m_lists[n] : none;
+    for (int view = 0; view < 7; ++view) {
+        if (kViewLists[view].keywords == n)
+            return m_results->categoryKeywords(ResultView(view));
+        if (kViewLists[view].results == n)
+            return m_results->categoryResults(ResultView(view));
+    }
+    return QStringList();
 }
 
 void RankingPanel::ClearRankingLists()
 {
     List1->clear();
     List2->clear();
-    for (QStringList &hidden : m_lists)
-        hidden.clear();
+    m_results->clear();
 }
 
 void RankingPanel::AppendKeyword(const QString &text)
 {
     List1->addItem(text);
-    m_lists[3] << text;
+    m_results->appendKeywords({text});
 }
 
 void RankingPanel::AppendKeywords(const QStringList &texts)
 {
     // One insertion for the whole batch: item by item is slow on long lists.
     List1->addItems(texts);
-    m_lists[3] << texts;
+    m_results->appendKeywords(texts);
 }
 
 void RankingPanel::RefreshCounters()
@@ -459,8 +479,8 @@ void RankingPanel::ShowMasterLists()
     m_view = 0;
     List1->clear();
     List2->clear();
-    const QStringList &keywords = m_lists[3];
-    QStringList results = m_lists[4].mid(0, keywords.size());
+    const QStringList &keywords = m_results->keywords();
+    QStringList results = m_results->results().mid(0, keywords.size());
     while (results.size() < keywords.size())
         results << QString();
     List1->addItems(keywords);
@@ -609,13 +629,9 @@ void RankingPanel::onDelete()
     if (s < 0 || !listsFree())
         return;
     delete List1->takeItem(s);
-    if (s < m_lists[3].size())
-        m_lists[3].removeAt(s);
-    if (s < List2->count()) {
+    if (s < List2->count())
         delete List2->takeItem(s);
-        if (s < m_lists[4].size())
-            m_lists[4].removeAt(s);
-    }
+    m_results->removeKeyword(s);
     unselect(List1);
     unselect(List2);
     RefreshCounters();
@@ -689,14 +705,7 @@ void RankingPanel::copyLists(CopyKind kind)
 
 void RankingPanel::ClassifyResult(int i)
 {
-    if (i < 0 || i >= keywordCount())
-        return;
-    const QString k = keyword(i);
-    const QString r = m_lists[4].value(i);
-    for (ResultView view : ClassifyResultLine(r)) {
-        m_lists[kViewLists[view].keywords] << k;
-        m_lists[kViewLists[view].results] << r;
-    }
+    m_results->classify(i);
 }
 
 void RankingPanel::ShowFilter(int index)
@@ -710,8 +719,8 @@ void RankingPanel::ShowFilter(int index)
     m_view = index;
     List1->clear();
     List2->clear();
-    List1->addItems(m_lists[kViewLists[index].keywords]);
-    List2->addItems(m_lists[kViewLists[index].results]);
+    List1->addItems(m_results->categoryKeywords(ResultView(index)));
+    List2->addItems(m_results->categoryResults(ResultView(index)));
     updateListCommands();
     Command15->setEnabled(false);
     RefreshCopyButtons();
@@ -722,52 +731,42 @@ void RankingPanel::ShowFilter(int index)
 
 QString RankingPanel::BuildStatistics() const
 {
-    // Over the master lists: whatever view shows, every keyword counts. A
-    // failed check stands in "无" with its line but counts on its own.
-    qsizetype right = 0;
-    qsizetype timedOut = 0;
-    for (const QString &result : m_lists[4]) {
-        right += IsRightSideResult(result);
-        timedOut += result == TimedOutResultLine();
-    }
-    const qsizetype notFound = m_lists[12].size() - m_lists[12].count(TimedOutResultLine());
-    return BuildStatisticsText(m_lists[3].size(), m_lists[5].size(), m_lists[7].size(), right, notFound, timedOut);
+    // Whatever view shows, every keyword counts.
+    return m_results->statisticsText();
 }
 
 // --- What the batch run uses -----------------------------------------------------
 
 QString RankingPanel::keyword(int i) const
 {
-    return m_lists[3].value(i);
+    return m_results->keyword(i);
 }
 
 int RankingPanel::keywordCount() const
 {
-    return int(m_lists[3].size());
+    return m_results->keywordCount();
 }
 
 int RankingPanel::resultCount() const
 {
-    return int(m_lists[4].size());
+    return m_results->resultCount();
 }
 
 void RankingPanel::clearResults()
 {
-    List2->clear();
-    for (int n = 4; n < 20; ++n)
-        m_lists[n].clear();
+    m_results->clearResults();
 }
 
 void RankingPanel::setResult(int i, const QString &line)
 {
-    if (i < 0 || i >= m_lists[3].size())
-        return;
-    QStringList &results = m_lists[4];
-    while (results.size() <= i)
-        results << QString();
-    results[i] = line;
+    m_results->setResult(i, line);
+}
+
+void RankingPanel::showResult(int i)
+{
     if (m_view != 0)
         return;
+    const QString line = m_results->result(i);
     // List2 may already be padded up to List1's length.
     while (List2->count() <= i)
         List2->addItem(QString());
@@ -793,6 +792,70 @@ QString RankingPanel::runRegion() const
 QString RankingPanel::displayAddress() const
 {
     return (Check5->isChecked() ? Text2->text() : Combo2->currentText()).trimmed();
+}
+
+bool RankingPanel::resultsShown() const
+{
+    return List2->count() > 0;
+}
+
+void RankingPanel::selectFirstKeyword()
+{
+    if (List1->count() > 0)
+        List1->setCurrentRow(0);
+}
+
+bool RankingPanel::lowerRegionChosen() const
+{
+    return Option3[1]->isChecked();
+}
+
+void RankingPanel::setPauseCommand(bool enabled, bool resume)
+{
+    Command11->setText(resume ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    Command11->setEnabled(enabled);
+}
+
+RankingPanel::LookupOptions RankingPanel::lookupOptions() const
+{
+    LookupOptions options;
+    options.price = Check1->isChecked();
+    options.preview1 = Check2->isChecked();
+    options.region1 = Combo1[0]->currentText();
+    options.preview2 = Check7->isChecked();
+    options.region2 = Combo1[1]->currentText();
+    options.copy = Check9->isChecked();
+    return options;
+}
+
+void RankingPanel::storeOptions(Settings &settings) const
+{
+    const auto flag = [](const QCheckBox *box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    settings.Price = flag(Check1);
+    settings.Shi1 = flag(Check2);
+    settings.Shi2 = flag(Check7);
+    settings.chkUrl = flag(Check5);
+    settings.strUrl = Text2->text();
+}
+
+bool RankingPanel::replaceKeywords(const QStringList &keywords)
+{
+    if (m_listsHold->isHeld()) {
+        Dialogs::message(dialogParent(), listsHeldText());
+        return false;
+    }
+    ShowMasterLists();
+    ClearRankingLists();
+    AppendKeywords(keywords);
+    RefreshCounters();
+    RefreshCopyButtons();
+    return true;
+}
+
+void RankingPanel::resetRegions()
+{
+    Combo1[0]->setCurrentIndex(0);
+    Combo1[1]->setCurrentIndex(0);
 }
 
 frmResult *RankingPanel::ensureResultWindow()

@@ -15,6 +15,7 @@ class QRadioButton;
 class QWidget;
 class Holdable;
 class MainHost;
+class RunResults;
 class frmAddKey;
 class frmResult;
 struct MainLayout;
@@ -24,11 +25,11 @@ struct Settings;
 // lists, the look-up check boxes, the filter options and the command buttons.
 // Controls are named as in the designer and placed in the tab set's twips.
 //
-// List1/List2 show the current view; the full keyword set and its results live
-// in the hidden master lists List3/List4, and the last run's categories in
-// List5..List12 and List16..List19 (plain string lists, see list()). Entry i of
-// a result list belongs to entry i of its keyword list; keywords past the end of
-// a result list have no result yet.
+// List1/List2 show a view of the run's data (RunResults, see runResults()): the
+// full keyword list and its results, or one of the categories the last run
+// filed. The designer's hidden lists List3..List12 and List16..List19 are
+// those of the model (see list()). Entry i of a result list belongs to entry i
+// of its keyword list; keywords past the end of a result list have no result yet.
 class RankingPanel : public QObject
 {
     Q_OBJECT
@@ -50,9 +51,13 @@ public:
 
     // --- Lists ---------------------------------------------------------------
 
+    // The keywords, their results and the categories of the last run. The
+    // batch run writes it by keyword index; the lists show what it writes.
+    RunResults *runResults() const { return m_results; }
+
     // Hidden list `n` by its designer number: 3 and 4 are the master lists,
     // 5..12 and 16..19 the categories. Any other number gives an empty list.
-    const QStringList &list(int n) const;
+    QStringList list(int n) const;
 
     // Empties List1..List12 and List16..List19.
     void ClearRankingLists();
@@ -118,6 +123,38 @@ public:
     // Shows the statistics window with the text it has.
     void openStatisticsWindow();
 
+    // True when List2 shows entries: a new run would replace them.
+    bool resultsShown() const;
+    // Selects the first row of the view, as a run leaves it.
+    void selectFirstKeyword();
+    // Which region row a keyword's page is checked under right now.
+    bool lowerRegionChosen() const;
+    // "暂停": whether it can be pressed, and whether it reads "继续".
+    void setPauseCommand(bool enabled, bool resume);
+
+    // --- What the main window uses -------------------------------------------
+
+    // The look-up boxes as they stand.
+    struct LookupOptions {
+        bool price = false;    // "价格"
+        bool preview1 = false; // "实况1", under region1 (the upper row's box)
+        QString region1;
+        bool preview2 = false; // "实况2", under region2 (the lower row's box)
+        QString region2;
+        bool copy = false;     // "复制"
+    };
+    LookupOptions lookupOptions() const;
+    // The options kept from one start to the next, as the boxes stand:
+    // "价格", "实况1", "实况2", "自定义" and its address as typed (whoever
+    // writes them trims it).
+    void storeOptions(Settings &settings) const;
+    // Replaces the keyword list with `keywords`, shown in full. While a run
+    // holds the lists the user is told listsHeldText() and nothing changes:
+    // false then.
+    bool replaceKeywords(const QStringList &keywords);
+    // Both region boxes on their first entry, as at start.
+    void resetRegions();
+
     // The windows of the panel, null until first opened (the add dialog again
     // after it closes).
     frmResult *resultWindow() const;
@@ -159,11 +196,23 @@ signals:
     void statisticsMarkCleared();
     // "排名历史" was pressed in the statistics window.
     void historyRequested();
+    // A keyword of either list was double-clicked (a result stands for its keyword).
+    void keywordDoubleClicked(const QString &keyword);
+    // Either region box changed its entry.
+    void regionChanged();
+    // "刷新1" / "刷新2" changed.
+    void refresh1Toggled(bool on);
+    void refresh2Toggled(bool on);
+    // "查询排名" and "暂停"/"继续" were pressed.
+    void runRequested();
+    void pauseRequested();
 
 private:
     // Controls grow to their captions, the ones after them move along.
     void fitRows();
     void onDisplayAddressSwitch();
+    // Result i was written: List2 shows it in the full view.
+    void showResult(int i);
     void rebuildFavouriteRow(QLabel *templ, QList<QLabel *> &row, const QStringList &areas);
     void onFavouriteClicked(QLabel *label);
 
@@ -190,7 +239,7 @@ private:
     bool m_runBusy = false;
     int m_neededWidth = 0; // pixels
     int m_upperFavourites = 0;
-    QStringList m_lists[20]; // by designer number; 1 and 2 are the widgets
+    RunResults *m_results;
     int m_view = 0;
     bool m_coupling = false;
     bool m_copying = false;

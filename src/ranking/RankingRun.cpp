@@ -1,6 +1,7 @@
 #include "RankingRun.h"
 
 #include "RankingPanel.h"
+#include "RunResults.h"
 #include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
@@ -12,23 +13,21 @@
 #include "shell/Dialogs.h"
 #include "shell/MainHost.h"
 
-#include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_panel(panel)
+    , m_results(panel->runResults())
     , m_upper(new KeywordCheck(host.pane(QStringLiteral("WebBrowser1")), this))
     , m_lower(new KeywordCheck(host.pane(QStringLiteral("WebBrowser6")), this))
     , m_recorder([&host](const QString &message) { host.LogOutput(message); })
 {
     setObjectName(QStringLiteral("RankingRun"));
-    connect(m_panel->Command10, &QPushButton::clicked, this, &RankingRun::Start);
-    connect(m_panel->Command11, &QPushButton::clicked, this, &RankingRun::PauseOrResume);
+    connect(m_panel, &RankingPanel::runRequested, this, &RankingRun::Start);
+    connect(m_panel, &RankingPanel::pauseRequested, this, &RankingRun::PauseOrResume);
 }
 
 void RankingRun::recordLater(PendingRecord record)
@@ -72,11 +71,11 @@ void RankingRun::Start()
     if (m_host.VerifyLogin() == 0)
         return;
     // The hint entry shown before any import is no keyword.
-    if (m_panel->keywordCount() == 0) {
+    if (m_results->keywordCount() == 0) {
         m_host.LogOutput(QStringLiteral("请先导入关键词"));
         return;
     }
-    if (m_panel->List2->count() > 0) {
+    if (m_panel->resultsShown()) {
         const auto answer = Dialogs::message(m_host.mainWindow(), QStringLiteral("您是否重新查看排名?原排名结果将被清空!"),
                                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
                                              QStringLiteral("查看排名"));
@@ -90,7 +89,7 @@ void RankingRun::Start()
         return;
     }
     // The questions let events run: whatever happened meanwhile, start only from a quiet state.
-    if (m_state == State::Running || m_state == State::Ending || m_panel->keywordCount() == 0)
+    if (m_state == State::Running || m_state == State::Ending || m_results->keywordCount() == 0)
         return;
     if (!takeWhatTheRunDrives())
         return;
@@ -98,11 +97,9 @@ void RankingRun::Start()
     RunRegion = m_panel->runRegion();
     RunDisplayAddress = address;
     RunIndex = 0;
-    m_panel->clearResults();
+    m_results->clearResults();
     m_pauseRequested = false;
-    QStringList keywords;
-    for (int i = 0; i < m_panel->keywordCount(); ++i)
-        keywords << m_panel->keyword(i);
+    const QStringList keywords = m_results->keywords();
     const Settings &settings = AppSettings();
     m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
                      RunOrigin::Window, RunRegion, RunDisplayAddress, keywords);
@@ -114,7 +111,7 @@ void RankingRun::PauseOrResume()
     if (m_state == State::Running) {
         // Asked again before the loop stopped: the pause is called off.
         m_pauseRequested = !m_pauseRequested;
-        m_panel->Command11->setText(m_pauseRequested ? QStringLiteral("继续") : QStringLiteral("暂停"));
+        m_panel->setPauseCommand(true, m_pauseRequested);
         return;
     }
     if (m_state != State::Paused)
@@ -124,12 +121,9 @@ void RankingRun::PauseOrResume()
     m_pauseRequested = false;
     // Goes on with the first keyword without a result: the next one, or, when
     // rows were deleted before it while paused, the one that moved into its place.
-    RunIndex = m_panel->resultCount();
+    RunIndex = m_results->resultCount();
     // The history follows the list as it is now, however it was edited meanwhile.
-    QStringList keywords;
-    for (int i = 0; i < m_panel->keywordCount(); ++i)
-        keywords << m_panel->keyword(i);
-    m_recorder.resume(keywords, RunIndex);
+    m_recorder.resume(m_results->keywords(), RunIndex);
     RankingRun_();
 }
 
@@ -138,19 +132,18 @@ void RankingRun::RankingRun_()
     QPointer<RankingRun> self(this);
     m_state = State::Running;
     m_panel->setRunBusy(true);
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command11->setEnabled(true);
+    m_panel->setPauseCommand(true, false);
     m_host.showRightTab(MainHost::RightTab::Adjust);
-    const int last = m_panel->keywordCount() - 1;
+    const int last = m_results->keywordCount() - 1;
     const ResultPageMarkers markers{AppEndpoints().PromoSiteHost, AppEndpoints().ClickCounterImage};
 
     for (int i = RunIndex; i <= last; ++i) {
-        const QString keyword = m_panel->keyword(i);
-        m_panel->setResult(i, inProgressText());
+        const QString keyword = m_results->keyword(i);
+        m_results->setResult(i, inProgressText());
         m_panel->showWorkingRow(i);
 
         // The row chosen at this moment decides the pane.
-        KeywordCheck *check = m_panel->Option3[1]->isChecked() ? m_lower : m_upper;
+        KeywordCheck *check = m_panel->lowerRegionChosen() ? m_lower : m_upper;
         const int area = RegionCode(RunRegion).value_or(0);
         const QString address = area != 0
             ? PreviewAddress(AppEndpoints().ConsoleSite, AppSession().CurrentUserId, keyword, area)
@@ -177,8 +170,8 @@ void RankingRun::RankingRun_()
         recordLater({i, keyword, line, failed, same ? found.reading : ResultPageReading(),
                      same ? found.bodyHtml : QString()});
 
-        m_panel->setResult(i, line);
-        m_panel->ClassifyResult(i);
+        m_results->setResult(i, line);
+        m_results->classify(i);
         RunIndex = i;
         if (i == 4)
             m_panel->RefreshCopyButtons();
@@ -207,8 +200,7 @@ void RankingRun::endOfRun()
     m_state = State::Ending;
     m_pauseRequested = false;
     m_panel->ShowMasterLists();
-    m_panel->Command11->setText(QStringLiteral("暂停"));
-    m_panel->Command11->setEnabled(false);
+    m_panel->setPauseCommand(false, false);
     // The statistics are made after the wait: no new run and no view change before.
     m_panel->setFiltersEnabled(false);
     WaitPumping(2000);
@@ -220,10 +212,9 @@ void RankingRun::endOfRun()
         return;
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
-    if (m_panel->List1->count() > 0)
-        m_panel->List1->setCurrentRow(0);
-    if (m_panel->keywordCount() > 0)
-        m_panel->showStatistics(m_panel->BuildStatistics());
+    m_panel->selectFirstKeyword();
+    if (m_results->keywordCount() > 0)
+        m_panel->showStatistics(m_results->statisticsText());
     else
         m_panel->openStatisticsWindow();
     emit finished();

@@ -10,6 +10,7 @@
 
 class MainHost;
 class RankingPanel;
+class RunResults;
 
 // The batch ranking run: every keyword of the ranking list in turn, one
 // results page each, its result line written beside it. It can be paused
@@ -74,6 +75,7 @@ private:
 
     MainHost &m_host;
     RankingPanel *m_panel;
+    RunResults *m_results; // the panel's: the run writes it by keyword index
     KeywordCheck *m_upper; // WebBrowser1, region row 1
     KeywordCheck *m_lower; // WebBrowser6, region row 2
     State m_state = State::Idle;

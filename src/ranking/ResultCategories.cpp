@@ -1,5 +1,7 @@
 #include "ResultCategories.h"
 
+#include "RunResults.h"
+
 #include "common/TextHelpers.h"
 
 namespace {
@@ -66,15 +68,5 @@ QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, 
 
 QString StatisticsForResults(const QStringList &results)
 {
-    qsizetype a = 0, b = 0, r = 0, z = 0, t = 0;
-    for (const QString &result : results) {
-        const QList<ResultView> views = ClassifyResultLine(result);
-        a += views.contains(ViewPromoted);
-        b += views.contains(ViewLink);
-        r += IsRightSideResult(result);
-        const bool timedOut = result == TimedOutResultLine();
-        t += timedOut;
-        z += views.contains(ViewNone) && !timedOut;
-    }
-    return BuildStatisticsText(results.size(), a, b, r, z, t);
+    return RunResults::statisticsOf(results).text();
 }

@@ -26,7 +26,8 @@ bool IsRightSideResult(const QString &result);
 // (1 of 3 gives 33.3333333333333, 1 of 2 gives 50); 0 when n is 0.
 QString Percent(qsizetype x, qsizetype n);
 
-// The statistics text for a list of result lines, counted as the window counts them.
+// The statistics text for a list of result lines, one per keyword checked
+// (RunResults counts them).
 QString StatisticsForResults(const QStringList &results);
 
 // The statistics text of a run: N keywords, A promoted finds, B link finds,

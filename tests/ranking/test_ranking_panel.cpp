@@ -1,4 +1,6 @@
 #include "common/Gb18030.h"
+#include "common/Lease.h"
+#include "common/Settings.h"
 #include "common/WaitPumping.h"
 #include "ranking/frmAddKey.h"
 #include "ranking/frmResult.h"
@@ -583,6 +585,45 @@ TEST_F(RankingPanelTest, StatisticsCountTheRunsCategories)
         run(c.results);
         EXPECT_EQ(m_panel->BuildStatistics(), c.text);
     }
+}
+
+TEST_F(RankingPanelTest, OperationsReadTheBoxesAndReplaceTheKeywords)
+{
+    m_panel->Check1->setChecked(true);
+    m_panel->Check2->setChecked(false);
+    m_panel->Check7->setChecked(true);
+    m_panel->Check9->setChecked(true);
+    m_panel->Check5->setChecked(false);
+    m_panel->Combo1[1]->setCurrentIndex(2);
+    m_panel->Text2->setText(QStringLiteral(" www.例子.com "));
+    const RankingPanel::LookupOptions look = m_panel->lookupOptions();
+    EXPECT_TRUE(look.price && !look.preview1 && look.preview2 && look.copy);
+    EXPECT_EQ(look.region1, m_panel->Combo1[0]->currentText());
+    EXPECT_EQ(look.region2, m_panel->Combo1[1]->itemText(2));
+    Settings kept;
+    m_panel->storeOptions(kept);
+    EXPECT_EQ(QStringList({kept.Price, kept.Shi1, kept.Shi2, kept.chkUrl}), QStringList({"1", "0", "1", "0"}));
+    EXPECT_EQ(kept.strUrl, QStringLiteral(" www.例子.com ")) << "the writer trims, not the panel";
+
+    // The account's keywords replace a finished run shown in a category.
+    importKeywords({"a", "b"});
+    run({kPromoted, kLink});
+    m_panel->ShowFilter(1);
+    Dialogs::takeShown();
+    {
+        Lease lease = Lease::take({m_panel->lists()}, QStringLiteral("查询排名"));
+        EXPECT_FALSE(m_panel->replaceKeywords({"x"}));
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, RankingPanel::listsHeldText());
+        EXPECT_EQ(m_panel->list(3), QStringList({"a", "b"}));
+    }
+    EXPECT_TRUE(m_panel->replaceKeywords({"x", "y"}));
+    EXPECT_FALSE(m_panel->filterViewShown());
+    EXPECT_EQ(items(m_panel->List1), QStringList({"x", "y"}));
+    EXPECT_EQ(m_panel->List2->count(), 0);
+    EXPECT_TRUE(m_panel->list(4).isEmpty() && m_panel->list(5).isEmpty());
+    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("2个"));
 }
 
 TEST_F(RankingPanelTest, StatisticsWindowShowsEveryLineWhole)
