@@ -9,7 +9,6 @@
 #include "common/AppVersion.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
-#include "common/IniFile.h"
 #include "common/Lease.h"
 #include "common/PublisherLinks.h"
 #include "common/Settings.h"
@@ -556,16 +555,14 @@ void frmMain::closeEvent(QCloseEvent *event)
         // written in one replacement of the file.
         const QString file = AppPaths::settingsFile();
         const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-        std::optional<IniFile> ini = IniFile::loadForUpdate(file);
-        if (ini) {
-            ini->setValue(kOptionsSection, QStringLiteral("Price"), flag(ranking->Check1->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("Shi1"), flag(ranking->Check2->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("Shi2"), flag(ranking->Check7->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flag(ranking->Check5->isChecked()));
-            ini->setValue(kOptionsSection, QStringLiteral("strUrl"), ranking->Text2->text().trimmed());
-        }
+        Settings options;
+        options.Price = flag(ranking->Check1->isChecked());
+        options.Shi1 = flag(ranking->Check2->isChecked());
+        options.Shi2 = flag(ranking->Check7->isChecked());
+        options.chkUrl = flag(ranking->Check5->isChecked());
+        options.strUrl = ranking->Text2->text();
         QString error = QStringLiteral("无法读取原文件");
-        if (!ini || !ini->save(file, &error))
+        if (!options.save(file, Settings::RankingOptions, &error))
             Dialogs::message(this, QStringLiteral("选项未能保存到设置文件：") + file + QStringLiteral("\n") + error,
                              QMessageBox::Warning);
     }
