@@ -7,7 +7,7 @@
 #include "SimCatalog.h"
 #include "common/AppPaths.h"
 #include "common/LegacyMarkup.h"
-#include "ranking/HistoryRecorder.h"
+#include "history/HistoryRecorder.h"
 #include "ranking/frmHistory.h"
 
 #include <QApplication>

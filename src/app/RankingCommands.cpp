@@ -4,8 +4,8 @@
 #include "common/AppPaths.h"
 #include "common/Settings.h"
 #include "common/TextFile.h"
-#include "ranking/HistoryExport.h"
-#include "ranking/HistoryRecorder.h"
+#include "history/HistoryExport.h"
+#include "history/HistoryRecorder.h"
 #include "ranking/RankList.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,6 @@
 #include "common/AppVersion.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
-#include "common/IniFile.h"
 #include "common/Lease.h"
 #include "common/PublisherLinks.h"
 #include "common/Settings.h"
@@ -540,18 +539,10 @@ void frmMain::closeEvent(QCloseEvent *event)
         // The ranking panel's options as they stand become the saved options,
         // written in one replacement of the file.
         const QString file = AppPaths::settingsFile();
-        std::optional<IniFile> ini = IniFile::loadForUpdate(file);
         Settings options;
         ranking->storeOptions(options);
-        if (ini) {
-            ini->setValue(kOptionsSection, QStringLiteral("Price"), options.Price);
-            ini->setValue(kOptionsSection, QStringLiteral("Shi1"), options.Shi1);
-            ini->setValue(kOptionsSection, QStringLiteral("Shi2"), options.Shi2);
-            ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), options.chkUrl);
-            ini->setValue(kOptionsSection, QStringLiteral("strUrl"), options.strUrl.trimmed());
-        }
         QString error = QStringLiteral("无法读取原文件");
-        if (!ini || !ini->save(file, &error))
+        if (!options.save(file, Settings::RankingOptions, &error))
             Dialogs::message(this, QStringLiteral("选项未能保存到设置文件：") + file + QStringLiteral("\n") + error,
                              QMessageBox::Warning);
     }

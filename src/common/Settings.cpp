@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "IniFile.h"
+#include "TextHelpers.h"
 
 namespace {
 
@@ -32,7 +33,47 @@ void readGroup(const IniFile &ini, const QString &section, FavouriteGroup &group
     }
 }
 
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void writeGroup(IniFile &ini, const QString &section, const FavouriteGroup &group)
+{
+    const int count = qBound(0, group.Num, FavouriteGroup::Capacity);
+    ini.setValue(section, QStringLiteral("Num"), QString::number(count));
+    for (int n = 1; n <= count; ++n) {
+        const QString index = QString::number(n);
+        ini.setValue(section, QStringLiteral("ShowName") + index, TrimSpaces(group.ShowName[n]));
+        ini.setValue(section, QStringLiteral("Area") + index, group.Area[n]);
+        ini.setValue(section, QStringLiteral("SiteWeb") + index, TrimSpaces(group.SiteWeb[n]));
+    }
+}
+
 } // namespace
+
+bool Settings::save(const QString &file, int parts, QString *error) const
+{
+    std::optional<IniFile> ini = IniFile::loadForUpdate(file);
+    if (!ini)
+        return false;
+    if (parts & StartOptions)
+        ini->setValue(kOptionsSection, QStringLiteral("AutoLoadPlan"), flagText(AutoLoadPlan != 0));
+    if (parts & RankingOptions) {
+        ini->setValue(kOptionsSection, QStringLiteral("Price"), flagText(flag(Price)));
+        ini->setValue(kOptionsSection, QStringLiteral("Shi1"), flagText(flag(Shi1)));
+        ini->setValue(kOptionsSection, QStringLiteral("Shi2"), flagText(flag(Shi2)));
+        ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flagText(flag(chkUrl)));
+        ini->setValue(kOptionsSection, QStringLiteral("strUrl"), TrimSpaces(strUrl));
+    }
+    if (parts & StartOptions)
+        ini->setValue(kOptionsSection, QStringLiteral("KeepPages"), flagText(flag(KeepPages)));
+    if (parts & Favourites) {
+        writeGroup(*ini, kUpperFavouritesSection, Upper);
+        writeGroup(*ini, kLowerFavouritesSection, Lower);
+    }
+    return ini->save(file, error);
+}
 
 Settings &AppSettings()
 {

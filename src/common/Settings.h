@@ -31,6 +31,21 @@ struct Settings {
     FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
 
     static bool flag(const QString &value) { return value.trimmed().toInt() != 0; }
+
+    // The parts of the settings one save writes; every other line of the file stays as it is.
+    enum Part {
+        RankingOptions = 0x1, // Price, Shi1, Shi2, chkUrl, strUrl: what the ranking panel shows
+        StartOptions = 0x2,   // AutoLoadPlan, KeepPages
+        Favourites = 0x4,     // both groups: Num and the entries up to it
+        AllParts = RankingOptions | StartOptions | Favourites,
+    };
+
+    // Writes `parts` into `file` in one replacement of the file: every value
+    // or none. The one writer of these keys: texts lose the spaces at either
+    // end (spaces only, as TrimSpaces), flags are written as 0 or 1. False
+    // when nothing was written; `error` then says why, and is left as the
+    // caller set it when the file exists but cannot be read.
+    bool save(const QString &file, int parts, QString *error = nullptr) const;
 };
 
 inline const QString kOptionsSection = QStringLiteral("选项");

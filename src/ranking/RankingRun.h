@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HistoryRecorder.h"
+#include "history/HistoryRecorder.h"
 #include "KeywordCheck.h"
 #include "common/Lease.h"
 

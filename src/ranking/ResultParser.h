@@ -1,16 +1,9 @@
 #pragma once
 
+#include "history/ResultLine.h"
+
 #include <QString>
 #include <QStringList>
-
-// Where the display address stands in one block of ads on a results page.
-struct BlockHit {
-    enum Kind : short { Promoted = 1, Link = 2, Right = 3 };
-
-    short kind = 0;
-    short count = 0;    // entries found in the block
-    short position = 0; // 1-based entry showing the address; 0 when none does
-};
 
 // The markers that differ between search sites, taken from the endpoint settings.
 struct ResultPageMarkers {
@@ -24,16 +17,6 @@ struct ResultPageMarkers {
 BlockHit ScanPromotedBlock(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers);
 BlockHit ScanLinkBlock(const QString &bodyHtml, const QString &displayAddress);
 BlockHit ScanRightBlock(const QString &bodyHtml, const QString &displayAddress);
-
-// What one results page says: the three blocks as scanned and the result
-// line built from them. The line names only the block that wins; the blocks
-// keep every count and position.
-struct ResultPageReading {
-    QString line; // empty when the page is not (yet) a results page
-    BlockHit promoted{BlockHit::Promoted, 0, 0};
-    BlockHit link{BlockHit::Link, 0, 0};
-    BlockHit right{BlockHit::Right, 0, 0};
-};
 
 // All three scans read the same text.
 ResultPageReading ReadResultPage(const QString &bodyHtml, const QString &displayAddress,

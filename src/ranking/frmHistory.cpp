@@ -1,6 +1,6 @@
 #include "frmHistory.h"
 
-#include "HistoryExport.h"
+#include "history/HistoryExport.h"
 #include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "shell/Dialogs.h"

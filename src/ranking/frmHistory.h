@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HistoryTrend.h"
-#include "RankingHistory.h"
+#include "history/HistoryTrend.h"
+#include "history/RankingHistory.h"
 
 #include <QWidget>
 

@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "common/AppPaths.h"
-#include "common/IniFile.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "common/TimeScale.h"
@@ -309,33 +308,29 @@ void frmSet::apply()
         setColumns(Group::Lower);
     }
 
-    const QString file = AppPaths::settingsFile();
-    std::optional<IniFile> ini = IniFile::loadForUpdate(file);
-    if (ini) {
-        ini->setValue(kOptionsSection, QStringLiteral("AutoLoadPlan"), flag(Check1->isChecked()));
-        ini->setValue(kOptionsSection, QStringLiteral("Price"), flag(Check3->isChecked()));
-        ini->setValue(kOptionsSection, QStringLiteral("Shi1"), flag(Check4->isChecked()));
-        ini->setValue(kOptionsSection, QStringLiteral("Shi2"), flag(Check5->isChecked()));
-        ini->setValue(kOptionsSection, QStringLiteral("chkUrl"), flag(Check2->isChecked()));
-        ini->setValue(kOptionsSection, QStringLiteral("strUrl"), TrimSpaces(Text1->text()));
-        ini->setValue(kOptionsSection, QStringLiteral("KeepPages"), flag(Check6->isChecked()));
-        for (Group group : {Group::Upper, Group::Lower}) {
-            const Rows r = rows(group);
-            const QString section = group == Group::Upper ? kUpperFavouritesSection : kLowerFavouritesSection;
-            // The columns shown, whatever the count box says now.
-            const int count = int(r.names.size()) - 1;
-            ini->setValue(section, QStringLiteral("Num"), QString::number(count));
-            for (int k = 1; k <= count; ++k) {
-                const QString n = QString::number(k);
-                ini->setValue(section, QStringLiteral("ShowName") + n, TrimSpaces(r.names[k]->text()));
-                ini->setValue(section, QStringLiteral("Area") + n, r.regions[k]->currentText());
-                ini->setValue(section, QStringLiteral("SiteWeb") + n, TrimSpaces(r.addresses[k]->text()));
-            }
+    Settings settings;
+    settings.AutoLoadPlan = Check1->isChecked() ? 1 : 0;
+    settings.Price = flag(Check3->isChecked());
+    settings.Shi1 = flag(Check4->isChecked());
+    settings.Shi2 = flag(Check5->isChecked());
+    settings.chkUrl = flag(Check2->isChecked());
+    settings.strUrl = Text1->text();
+    settings.KeepPages = flag(Check6->isChecked());
+    for (Group group : {Group::Upper, Group::Lower}) {
+        const Rows r = rows(group);
+        FavouriteGroup &favourites = group == Group::Upper ? settings.Upper : settings.Lower;
+        // The columns shown, whatever the count box says now.
+        favourites.Num = qMin(int(r.names.size()) - 1, int(FavouriteGroup::Capacity));
+        for (int k = 1; k <= favourites.Num; ++k) {
+            favourites.ShowName[k] = r.names[k]->text();
+            favourites.Area[k] = r.regions[k]->currentText();
+            favourites.SiteWeb[k] = r.addresses[k]->text();
         }
     }
     // One replacement of the file: either every value is there or none.
+    const QString file = AppPaths::settingsFile();
     QString error = QStringLiteral("无法读取设置文件");
-    if (!ini || !ini->save(file, &error)) {
+    if (!settings.save(file, Settings::AllParts, &error)) {
         Dialogs::message(this,
                          QStringLiteral("保存失败：") + error + QStringLiteral("（") + QDir::toNativeSeparators(file)
                              + QStringLiteral("）"),

@@ -15,6 +15,7 @@
 #include "common/WaitPumping.h"
 #include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
+#include "shell/frmSet.h"
 #include "shell/SSTab.h"
 #include "support/TestSupport.h"
 #include "widgets/lvButtons_H.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -327,6 +329,50 @@ TEST_F(FrmMainTest, ClosingSavesTheFiveOptions)
     EXPECT_EQ(ReadIniValue("选项", "AutoLoadPlan", file), "1");
     EXPECT_TRUE(TestSupport::readFile(file).startsWith("; mine\r\n"));
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
+    QCoreApplication::processEvents();
+}
+
+// The window's close and the settings dialog write the options they share
+// alike: the same values leave the same file, byte for byte, whatever blanks
+// the address was typed with.
+TEST_F(FrmMainTest, ClosingAndTheSettingsDialogWriteTheSameFile)
+{
+    const QString start = QStringLiteral(
+        "[选项]\r\nAutoLoadPlan=1\r\nPrice=0\r\nShi1=0\r\nShi2=0\r\nchkUrl=1\r\nstrUrl=www.\r\nKeepPages=0\r\n"
+        "[帐户信息1]\r\nNum=0\r\n[帐户信息2]\r\nNum=0\r\n");
+    const QString address = QStringLiteral(" \twww.例子.com\u3000  ");
+    const QString file = AppPaths::settingsFile();
+
+    writeSettings(start);
+    {
+        frmMain main;
+        main.ranking->Check1->setChecked(true);
+        main.ranking->Check2->setChecked(false);
+        main.ranking->Check7->setChecked(true);
+        main.ranking->Check5->setChecked(false);
+        main.ranking->Text2->setText(address);
+        main.show();
+        main.close();
+    }
+    const QByteArray closed = TestSupport::readFile(file);
+
+    writeSettings(start);
+    {
+        QWidget owner;
+        frmSet dialog(&owner);
+        dialog.show();
+        dialog.Check3->setChecked(true);
+        dialog.Check4->setChecked(false);
+        dialog.Check5->setChecked(true);
+        dialog.Check2->setChecked(false);
+        dialog.Text1->setText(address);
+        dialog.Command3->click();
+    }
+    const QByteArray applied = TestSupport::readFile(file);
+
+    EXPECT_EQ(Gb18030::decode(closed).toStdString(), Gb18030::decode(applied).toStdString());
+    EXPECT_EQ(ReadIniValue("选项", "strUrl", file), QStringLiteral("www.例子.com\u3000"));
+    Dialogs::takeShown();
     QCoreApplication::processEvents();
 }
 

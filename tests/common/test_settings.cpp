@@ -4,6 +4,8 @@
 #include "common/Settings.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,6 +174,89 @@ TEST_F(SettingsTest, OddFilesReadSensiblyAndTakeAWrite)
         // Nothing of the file went: it only grew by the new line (and line ends).
         EXPECT_GT(TestSupport::readFile(path()).size(), c.bytes.size());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each part writes its own keys and nothing else; what the file held besides
+// (comments, other keys, favourites past Num) stays.
+TEST_F(SettingsTest, SaveWritesOnlyThePartsAskedFor)
+{
+    const QString before = QStringLiteral(
+        "; mine\r\n[选项]\r\nAutoLoadPlan=1\r\nPrice=0\r\nOther=kept\r\n"
+        "[帐户信息1]\r\nNum=2\r\nShowName1=总部\r\nArea1=北京\r\nSiteWeb1=a.cn\r\n"
+        "ShowName2=分部\r\nArea2=上海\r\nSiteWeb2=b.cn\r\n");
+    Settings s;
+    s.AutoLoadPlan = 0;
+    s.Price = QStringLiteral(" 1 ");
+    s.strUrl = QStringLiteral("www.例子.com");
+    s.KeepPages = QStringLiteral("1");
+    s.Upper.Num = 1;
+    s.Upper.ShowName[1] = QStringLiteral("新总部");
+    s.Upper.Area[1] = QStringLiteral("黑龙江");
+    s.Upper.SiteWeb[1] = QStringLiteral("c.cn");
+
+    const struct {
+        const char *name;
+        int parts;
+        QString autoLoadPlan, price, strUrl, keepPages, upperName1;
+        int upperNum;
+    } cases[] = {
+        {"RankingOptions", Settings::RankingOptions, "1", "1", QStringLiteral("www.例子.com"), "0",
+         QStringLiteral("总部"), 2},
+        {"StartOptions", Settings::StartOptions, "0", "0", "www.", "1", QStringLiteral("总部"), 2},
+        {"Favourites", Settings::Favourites, "1", "0", "www.", "0", QStringLiteral("新总部"), 1},
+        {"AllParts", Settings::AllParts, "0", "1", QStringLiteral("www.例子.com"), "1", QStringLiteral("新总部"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(before);
+        ASSERT_TRUE(s.save(path(), c.parts));
+        Settings read;
+        LoadSettings(read, path());
+        EXPECT_EQ(read.AutoLoadPlan, c.autoLoadPlan.toInt());
+        EXPECT_EQ(read.Price, c.price);
+        EXPECT_EQ(read.strUrl, c.strUrl);
+        EXPECT_EQ(read.KeepPages, c.keepPages);
+        EXPECT_EQ(read.Upper.Num, c.upperNum);
+        EXPECT_EQ(read.Upper.ShowName[1], c.upperName1);
+        EXPECT_EQ(ReadIniValue(kOptionsSection, QStringLiteral("Other"), path()), "kept");
+        // A favourite past the saved count is left as it was, unread.
+        EXPECT_EQ(ReadIniValue(kUpperFavouritesSection, QStringLiteral("SiteWeb2"), path()), "b.cn");
+        EXPECT_TRUE(TestSupport::readFile(path()).startsWith("; mine\r\n"));
+    }
+}
+
+// Texts lose spaces at either end and nothing else: a full-width space or a
+// tab the user typed is theirs to keep.
+TEST_F(SettingsTest, SaveTrimsSpacesOnly)
+{
+    Settings s;
+    s.strUrl = QStringLiteral("  \u3000www.例子.com\u3000 ");
+    s.Upper.Num = 1;
+    s.Upper.ShowName[1] = QStringLiteral(" 总部\u3000");
+    s.Upper.SiteWeb[1] = QStringLiteral("\u3000a.cn  ");
+    ASSERT_TRUE(s.save(path(), Settings::AllParts));
+    Settings read;
+    LoadSettings(read, path());
+    EXPECT_EQ(read.strUrl, QStringLiteral("\u3000www.例子.com\u3000"));
+    EXPECT_EQ(read.Upper.ShowName[1], QStringLiteral("总部\u3000"));
+    EXPECT_EQ(read.Upper.SiteWeb[1], QStringLiteral("\u3000a.cn"));
+}
+
+// A file that is there but cannot be read is never replaced: its lines
+// would be lost. The caller's words for it stay as the reason.
+TEST_F(SettingsTest, SaveLeavesAnUnreadableFileAlone)
+{
+    // A folder by the file's name: there, and no file to read, whoever runs the test.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
+    Settings s;
+    QString error = QStringLiteral("as the caller put it");
+    EXPECT_FALSE(s.save(path(), Settings::AllParts, &error));
+    EXPECT_EQ(error, QStringLiteral("as the caller put it"));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "SimServer.h"
-#include "ranking/HistoryExport.h"
-#include "ranking/HistoryRecorder.h"
+#include "history/HistoryExport.h"
+#include "history/HistoryRecorder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

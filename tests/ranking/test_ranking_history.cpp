@@ -1,8 +1,8 @@
 // The ranking history file, its recorder, its CSV and the data its charts draw.
-#include "ranking/HistoryExport.h"
-#include "ranking/HistoryRecorder.h"
-#include "ranking/HistoryTrend.h"
-#include "ranking/RankingHistory.h"
+#include "history/HistoryExport.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryTrend.h"
+#include "history/RankingHistory.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

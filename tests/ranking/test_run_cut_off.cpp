@@ -8,7 +8,7 @@
 #include "common/Endpoints.h"
 #include "common/Session.h"
 #include "ranking/frmResult.h"
-#include "ranking/RankingHistory.h"
+#include "history/RankingHistory.h"
 #include "ranking/RankingPanel.h"
 #include "ranking/RankingRun.h"
 #include "shell/Dialogs.h"

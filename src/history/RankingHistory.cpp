@@ -1,6 +1,6 @@
 #include "RankingHistory.h"
 
-#include "ResultCategories.h"
+#include "ResultLine.h"
 
 #include <QCryptographicHash>
 #include <QFile>

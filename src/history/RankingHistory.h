@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultParser.h"
+#include "ResultLine.h"
 
 #include <QDateTime>
 #include <QList>
