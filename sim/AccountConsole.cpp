@@ -125,22 +125,23 @@ QString pageLink(const QString &pageAddress, int page)
                                  : SimHtml::escape(pageAddress + QStringLiteral("&page=") + QString::number(page));
 }
 
-QString pager(int page, int pages, AccountConsole::Fault fault, const QString &pageAddress)
+QString pager(int page, int pages, const SimFaults::ListFault &fault, const QString &pageAddress)
 {
     QString html = QStringLiteral("<div class=\"pager\">第%1/%2页 ").arg(page).arg(pages);
     if (page > 1)
         html += QStringLiteral("<a class=\"prevPage\" data-page=\"%1\" href=\"%2\">上一页</a> ")
                     .arg(page - 1)
                     .arg(pageLink(pageAddress, page - 1));
-    if (fault == AccountConsole::Fault::Wrap && page == pages && pages > 1)
+    using Pager = SimFaults::ListFault::Pager;
+    if (fault.pager == Pager::Wrap && page == pages && pages > 1)
         return html + QStringLiteral("<a class=\"nextPage\" data-page=\"1\" href=\"%1\">下一页</a></div>")
                           .arg(pageLink(pageAddress, 1));
     if (page < pages) {
-        switch (fault) {
-        case AccountConsole::Fault::NoLink:
+        switch (fault.pager) {
+        case Pager::NoLink:
             html += QStringLiteral("<a class=\"nextPage\" href=\"javascript:void(0)\">&gt;&gt;</a>");
             break;
-        case AccountConsole::Fault::DeadLink:
+        case Pager::DeadLink:
             html += QStringLiteral("<a class=\"nextPage\" href=\"javascript:void(0)\">下一页</a>");
             break;
         default:
@@ -154,7 +155,58 @@ QString pager(int page, int pages, AccountConsole::Fault fault, const QString &p
 
 const QString kFoot = QStringLiteral("<div class=\"foot\">模拟推广平台 &copy; 2013</div>");
 
+using ListFault = SimFaults::ListFault;
+
+// A row that differs from the whole lists in one respect.
+constexpr ListFault answering(const char *name, ListFault::Answer answer)
+{
+    ListFault f{name};
+    f.answer = answer;
+    return f;
+}
+
+constexpr ListFault shortFirst(const char *name, ListFault::ShortFirstPage how)
+{
+    ListFault f{name};
+    f.shortFirst = how;
+    return f;
+}
+
+constexpr ListFault paging(const char *name, ListFault::Pager pager)
+{
+    ListFault f{name};
+    f.pager = pager;
+    return f;
+}
+
+constexpr ListFault flagged(const char *name, bool ListFault::*flag)
+{
+    ListFault f{name};
+    f.*flag = true;
+    return f;
+}
+
+// The first row is the lists as they should be; short-once returns to it.
+constexpr ListFault kListFaults[] = {
+    {"none"},
+    shortFirst("short-once", ListFault::ShortFirstPage::Once),
+    shortFirst("short", ListFault::ShortFirstPage::Always),
+    flagged("stuck", &ListFault::stuck),
+    paging("nolink", ListFault::Pager::NoLink),
+    paging("deadlink", ListFault::Pager::DeadLink),
+    paging("wrap", ListFault::Pager::Wrap),
+    flagged("latenext", &ListFault::lateNext),
+    flagged("expire", &ListFault::expireOnLaterPage),
+    answering("status", ListFault::Answer::Status),
+    answering("drop", ListFault::Answer::Drop),
+};
+
 } // namespace
+
+SimFaults::Table<SimFaults::ListFault> SimFaults::listFaults()
+{
+    return {kListFaults, std::size(kListFaults)};
+}
 
 AccountConsole::Switches AccountConsole::switches() const
 {
@@ -167,11 +219,16 @@ bool AccountConsole::takeShortRow(int page)
     if (page != 1)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_switches.fault == Fault::ShortOnce) {
-        m_switches.fault = Fault::None;
+    switch (m_switches.fault->shortFirst) {
+    case ListFault::ShortFirstPage::No:
+        return false;
+    case ListFault::ShortFirstPage::Once:
+        m_switches.fault = SimFaults::listFaults().begin();
+        return true;
+    case ListFault::ShortFirstPage::Always:
         return true;
     }
-    return m_switches.fault == Fault::Short;
+    return false;
 }
 
 AccountConsole::Control AccountConsole::control(const QString &key, const QString &value, QString &error)
@@ -216,16 +273,9 @@ AccountConsole::Control AccountConsole::control(const QString &key, const QStrin
         return Control::Done;
     }
     if (key == QLatin1String("listfault")) {
-        static const QPair<const char *, Fault> kFaults[] = {
-            {"none", Fault::None},       {"short-once", Fault::ShortOnce}, {"short", Fault::Short},
-            {"stuck", Fault::Stuck},     {"nolink", Fault::NoLink},        {"deadlink", Fault::DeadLink},
-            {"wrap", Fault::Wrap},       {"latenext", Fault::LateNext},    {"expire", Fault::Expire},
-            {"status", Fault::Status},   {"drop", Fault::Drop}};
-        for (const auto &f : kFaults) {
-            if (value == QLatin1String(f.first)) {
-                m_switches.fault = f.second;
-                return Control::Done;
-            }
+        if (const ListFault *fault = SimFaults::listFaults().find(value)) {
+            m_switches.fault = fault;
+            return Control::Done;
         }
         error = QStringLiteral("unknown list fault: ") + value;
         return Control::Refused;
@@ -239,10 +289,10 @@ QString AccountConsole::shell(Kind kind, const SimAccount &account, const QStrin
     QJsonObject config{{QStringLiteral("data"), dataAddress},
                        {QStringLiteral("page"), page},
                        {QStringLiteral("byAddress"), s.pageByAddress},
-                       {QStringLiteral("stuck"), s.fault == Fault::Stuck},
+                       {QStringLiteral("stuck"), s.fault->stuck},
                        {QStringLiteral("delay"), kFillDelayMs},
-                       {QStringLiteral("lateStart"), s.fault == Fault::LateNext ? kLateStartMs : 0},
-                       {QStringLiteral("nextDelay"), s.fault == Fault::LateNext ? kLateFillMs : kFillDelayMs},
+                       {QStringLiteral("lateStart"), s.fault->lateNext ? kLateStartMs : 0},
+                       {QStringLiteral("nextDelay"), s.fault->lateNext ? kLateFillMs : kFillDelayMs},
                        {QStringLiteral("busy"), kind == Kind::Keywords ? QStringLiteral("正在读取数据，请稍候")
                                                                        : QStringLiteral("页面读取中")}};
     const QString head = QStringLiteral("<script>") + QString::fromUtf8(kListScript).replace(
@@ -305,7 +355,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         }
         html += QStringLiteral("<table class=\"list\" id=\"planList\"><thead><tr><td><span>推广计划名称</span></td>"
                                "<td><span>状态</span></td></tr></thead><tbody>\n")
-                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault, pageAddress) + kFoot;
+                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, *s.fault, pageAddress) + kFoot;
         break;
     case Kind::Units:
         html = s.longTotal ? QStringLiteral("<div class=\"msgbar\"><b>推广单元列表</b><span class=\"msgbar-num\" "
@@ -320,7 +370,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         }
         html += QStringLiteral("<table class=\"list\" id=\"unitList\"><thead><tr><td><span>推广单元名称</span></td>"
                                "<td><span>状态</span></td></tr></thead><tbody>\n")
-                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, s.fault, pageAddress) + kFoot;
+                + rows + QStringLiteral("</tbody></table>\n") + pager(page, pages, *s.fault, pageAddress) + kFoot;
         break;
     case Kind::Keywords:
         html = QStringLiteral("<div class=\"msgbar\"><p><b>关键词<span class=\"msgbar-num\" id=\"WordNumberInTag\">"
@@ -338,7 +388,7 @@ QString AccountConsole::fragment(Kind kind, const SimAccount &account, const QSt
         html += QStringLiteral("<table class=\"list\" id=\"wordList\"><thead><tr><th><input type=\"checkbox\"></th>"
                                "<th>关键词</th><th>出价</th><th><span title=\"转化：\">转化</span></th></tr></thead>"
                                "<tbody>\n")
-                + rows + QStringLiteral("</tbody><tfoot><tr><td colspan=\"4\">") + pager(page, pages, s.fault, pageAddress)
+                + rows + QStringLiteral("</tbody><tfoot><tr><td colspan=\"4\">") + pager(page, pages, *s.fault, pageAddress)
                 + QStringLiteral("</td></tr></tfoot></table>\n<div id=\"HelpTip\"></div>");
         break;
     }
@@ -368,12 +418,12 @@ void AccountConsole::addRoutes(httplib::Server &server, PageAccount pageAccount,
             const auto account = pageAccount(req, res);
             if (!account)
                 return;
-            switch (switches().fault) {
-            case Fault::Status:
+            switch (switches().fault->answer) {
+            case ListFault::Answer::Status:
                 return send(res, QStringLiteral("<p>status 500</p>"), 500);
-            case Fault::Drop:
+            case ListFault::Answer::Drop:
                 return dropConnection();
-            default:
+            case ListFault::Answer::Page:
                 break;
             }
             const Params params = queryOf(req);
@@ -392,7 +442,7 @@ void AccountConsole::addRoutes(httplib::Server &server, PageAccount pageAccount,
             const auto account = sessionAccount(req);
             bool ok = false;
             const int page = param(params, "page").toInt(&ok);
-            if (account && ok && page >= 2 && switches().fault == Fault::Expire) {
+            if (account && ok && page >= 2 && switches().fault->expireOnLaterPage) {
                 expireSessions();
                 return send(res, QStringLiteral("<p>login</p>"), 401);
             }

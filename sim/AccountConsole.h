@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountData.h"
+#include "SimFaults.h"
 #include "SimLogin.h"
 
 #include <QString>
@@ -52,11 +53,10 @@ struct Response;
 //   listfault=expire              asking for a second page ends every session first
 //   listfault=status              list pages answer status 500 with a short page
 //   listfault=drop                list pages close the connection without an answer
+// (the rows of SimFaults::listFaults(), in AccountConsole.cpp)
 class AccountConsole
 {
 public:
-    enum class Fault { None, ShortOnce, Short, Stuck, NoLink, DeadLink, Wrap, LateNext, Expire, Status, Drop };
-
     // The account of a request whose page names it (or nothing, the answer
     // already sent); the account of a request's session (nothing sent).
     using PageAccount = std::function<std::optional<SimAccount>(const httplib::Request &, httplib::Response &)>;
@@ -76,7 +76,7 @@ private:
         int pageSize = 20;
         bool longTotal = false;
         bool pageByAddress = false;
-        Fault fault = Fault::None;
+        const SimFaults::ListFault *fault = SimFaults::listFaults().begin();
     };
     enum class Kind { Plans, Units, Keywords };
 

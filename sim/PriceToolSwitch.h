@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QString>
-
 #include <atomic>
-#include <optional>
 
 // How the console's price tool page (/material/wordSearchAction.do) answers:
-// at once, after a while, never, with status 500, or by dropping the connection. Read by the server's worker threads, set
-// by /sim/control and by tests in process.
+// at once, after a while, never, with status 500, or by dropping the
+// connection (the rows of SimFaults::priceFaults() name and answer each).
+// Read by the server's worker threads, set by /sim/control and by tests in
+// process.
 class PriceToolSwitch
 {
 public:
     enum class Mode { Normal, Slow, Hang, Status, Drop };
     static constexpr int DefaultSlowMs = 2000;
-
-    // "normal", "slow", "hang", "status" or "drop"; no value for anything else.
-    static std::optional<Mode> parse(const QString &text);
 
     void set(Mode mode, int slowMs = DefaultSlowMs);
     Mode mode() const { return Mode(m_mode.load()); }

@@ -83,7 +83,8 @@ class SimServerCore;
 //   /sim/expect?wd=KEYWORD&address=A   the result line the program must write for
 //                        that keyword's public results page and display address A
 //
-// Control keys of /sim/control (several may be given at once):
+// Control keys of /sim/control (several may be given at once). Each fault of
+// search=, price= and listfault= is a row of its table in SimFaults.h:
 //   search=normal        /s answers normally again
 //   search=slow&ms=N     /s sends the results at once and the click counter with
 //                        the end of the page N ms later (default 2000)
