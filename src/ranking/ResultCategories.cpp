@@ -2,8 +2,6 @@
 
 #include "RunResults.h"
 
-#include "common/TextHelpers.h"
-
 QString Percent(qsizetype x, qsizetype n)
 {
     if (n == 0)
