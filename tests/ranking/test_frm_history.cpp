@@ -7,6 +7,7 @@
 #include "ranking/HistoryRecorder.h"
 #include "ranking/frmHistory.h"
 #include "shell/Dialogs.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractSeries>
@@ -20,7 +21,6 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,9 +40,8 @@ protected:
 
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        TestSupport::ResetProcessState();
+        m_settings.use();
         ASSERT_TRUE(m_outside.listen(QHostAddress::LocalHost));
     }
 
@@ -84,7 +83,7 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    QTemporaryDir m_dir;
+    TestSupport::SettingsFolder m_settings;
     QTcpServer m_outside;
 };
 
@@ -133,7 +132,7 @@ TEST_F(FrmHistoryTest, ExportsAndDeletesWithAQuestion)
     frmHistory window;
     window.refresh();
 
-    const QString file = m_dir.filePath(QStringLiteral("run.csv"));
+    const QString file = m_settings.filePath(QStringLiteral("run.csv"));
     Dialogs::setNextFileName(file);
     window.Command1->click();
     const QByteArray csv = TestSupport::readFile(file);
@@ -141,7 +140,7 @@ TEST_F(FrmHistoryTest, ExportsAndDeletesWithAQuestion)
     EXPECT_EQ(csv.count("\r\n"), 3);
     EXPECT_TRUE(QString::fromUtf8(csv).contains(QStringLiteral(",机票,")));
 
-    const QString all = m_dir.filePath(QStringLiteral("all.csv"));
+    const QString all = m_settings.filePath(QStringLiteral("all.csv"));
     Dialogs::setNextFileName(all);
     window.Command3->click();
     EXPECT_EQ(TestSupport::readFile(all).count("\r\n"), 7);

@@ -17,11 +17,15 @@ protected:
     {
         s_sim = new SimServer;
         ASSERT_TRUE(s_sim->start());
+        s_suiteSettings = new SettingsFolder;
+        s_suiteSettings->use(s_sim->endpointsIni().toLatin1());
     }
     static void TearDownTestSuite()
     {
         delete s_sim;
         s_sim = nullptr;
+        delete s_suiteSettings;
+        s_suiteSettings = nullptr;
     }
 
     // Resets the process and points the program at the simulator; the
@@ -35,7 +39,12 @@ protected:
 
     static SimServer &sim() { return *s_sim; }
 
+    // A settings folder pointed at the simulator for the whole suite, for what
+    // outlives a test: the browser profile beside it, a program started on it.
+    static SettingsFolder &suiteSettings() { return *s_suiteSettings; }
+
     static inline SimServer *s_sim = nullptr;
+    static inline SettingsFolder *s_suiteSettings = nullptr;
     SettingsFolder m_settings;
 };
 
