@@ -34,14 +34,13 @@ ResultPageReading promotedAt(short place)
     return r;
 }
 
-class FrmHistoryTest : public ::testing::Test {
+class FrmHistoryTest : public TestSupport::FreshProcessTest {
 protected:
     static void TearDownTestSuite() { BrowserProfile::shutdown(); }
 
     void SetUp() override
     {
-        TestSupport::ResetProcessState();
-        m_settings.use();
+        FreshProcessTest::SetUp();
         ASSERT_TRUE(m_outside.listen(QHostAddress::LocalHost));
     }
 
@@ -83,7 +82,6 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    TestSupport::SettingsFolder m_settings;
     QTcpServer m_outside;
 };
 

@@ -26,17 +26,7 @@ using TestSupport::click;
 
 // The ranking panel inside the real main window, for what involves the frame:
 // the menu item "统计窗口" and the output log.
-class RankingMainTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        TestSupport::ResetProcessState();
-        m_settings.use();
-    }
-    void TearDown() override { TestSupport::ResetProcessState(); }
-
-    TestSupport::SettingsFolder m_settings;
-};
+using RankingMainTest = TestSupport::FreshProcessTest;
 
 TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
 {

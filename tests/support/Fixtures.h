@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -40,6 +41,21 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A test that starts from a process as fresh as a new one, with a settings
+// folder of its own (no settings file in it until the test writes one).
+class FreshProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetProcessState();
+        m_settings.use();
+    }
+    void TearDown() override { ResetProcessState(); }
+
+    SettingsFolder m_settings;
 };
 
 // The main window with its start-up ticks stopped: they would otherwise put

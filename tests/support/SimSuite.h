@@ -10,7 +10,7 @@ namespace TestSupport {
 // A test suite served by one simulator, started before its first test and
 // stopped after its last; each test gets a settings folder pointed at it and
 // a process with nothing left over from the test before.
-class SimSuite : public ::testing::Test
+class SimSuite : public FreshProcessTest
 {
 protected:
     static void SetUpTestSuite()
@@ -35,9 +35,13 @@ protected:
         ResetProcessState();
         m_settings.use(s_sim->endpointsIni().toLatin1());
     }
-    void TearDown() override { ResetProcessState(); }
 
     static SimServer &sim() { return *s_sim; }
+
+    // Points the program at the suite's settings instead of the test's own, for
+    // tests that keep what lives beside the file (the browser profile, made
+    // once per process) from one test to the next.
+    static void useSuiteSettings() { s_suiteSettings->use(s_sim->endpointsIni().toLatin1()); }
 
     // A settings folder pointed at the simulator for the whole suite, for what
     // outlives a test: the browser profile beside it, a program started on it.
@@ -45,7 +49,6 @@ protected:
 
     static inline SimServer *s_sim = nullptr;
     static inline SettingsFolder *s_suiteSettings = nullptr;
-    SettingsFolder m_settings;
 };
 
 } // namespace TestSupport
