@@ -60,6 +60,7 @@ protected:
     void SetUp() override
     {
         SimSuite::SetUp();
+        useSuiteSettings();
         control(QStringLiteral("accountdata=demo&pagesize=20&total=short&paging=script&listfault=none"));
         TestSupport::UseDemoSession();
         m_window = std::make_unique<QWidget>();

@@ -67,6 +67,11 @@ protected:
         BrowserProfile::shutdown();
         SimSuite::TearDownTestSuite();
     }
+    void SetUp() override
+    {
+        SimSuite::SetUp();
+        useSuiteSettings();
+    }
     void TearDown() override
     {
         s_sim->control(QStringLiteral("search=normal"));
