@@ -7,79 +7,27 @@
 #include "common/browser/BrowserProfile.h"
 #include "common/Endpoints.h"
 #include "common/WaitPumping.h"
+#include "support/SimSignIn.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <memory>
-
-#include <unistd.h>
 
 namespace {
 
-struct CommandRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using TestSupport::CommandRun;
 
-class AccountCommandTest : public ::testing::Test {
+class AccountCommandTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-        s_dir = new QTemporaryDir;
-        TestSupport::writeFile(config(), s_sim->endpointsIni().toLatin1());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        delete s_dir;
-    }
-
-    static QString config() { return s_dir->filePath(QStringLiteral("Config.ini")); }
+    static QString config() { return suiteSettings().settingsFile(); }
 
     static CommandRun run(const QStringList &arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS"})
-            env.remove(QString::fromLatin1(name));
-        if (::geteuid() == 0)
-            env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QDir(TestSupport::binDir()).filePath("vantrel"),
-                      QStringList{"account", "--config", config()} + arguments);
-        CommandRun result;
-        if (!process.waitForFinished(180000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return TestSupport::runCommand(QStringList{"account", "--config", config()} + arguments);
     }
 
-    static void control(const QString &query)
-    {
-        QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
-        QElapsedTimer clock;
-        clock.start();
-        while (!reply->isFinished() && clock.elapsed() < 5000)
-            WaitPumping(10);
-        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
-        delete reply;
-    }
+    static void control(const QString &query) { ASSERT_TRUE(sim().control(query)) << query.toStdString(); }
 
     // Signs in the profile beside the settings file, as the program's login
     // would, then lets go of it so the command's process can have it.
@@ -87,38 +35,18 @@ protected:
     {
         AppPaths::setSettingsFile(config());
         AppEndpoints() = Endpoints::load(config());
-        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
         bool signedIn = false;
         {
-            auto pane = std::make_unique<BrowserPane>();
-            pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-            pane->waitUntilLoaded(20000);
-            pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-            pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-            pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-            pane->click(pane->element("a", "Submit"));
-            QElapsedTimer clock;
-            clock.start();
-            while (!pane->currentAddress().contains(QLatin1String("userid=")) && clock.elapsed() < 20000)
-                WaitPumping(20);
-            signedIn = pane->currentAddress().contains(QLatin1String("userid="));
+            BrowserPane pane;
+            signedIn = TestSupport::SignInDemoAccount(sim(), &pane);
         }
         BrowserProfile::shutdown();
         // The profile writes its cookies as it goes away.
-        QElapsedTimer clock;
-        clock.start();
-        while (BrowserProfile::exists() && clock.elapsed() < 10000)
-            WaitPumping(20);
+        WaitUntil([] { return !BrowserProfile::exists(); }, QDeadlineTimer(10000));
         WaitPumping(500);
         return signedIn;
     }
-
-    static SimServer *s_sim;
-    static QTemporaryDir *s_dir;
 };
-
-SimServer *AccountCommandTest::s_sim = nullptr;
-QTemporaryDir *AccountCommandTest::s_dir = nullptr;
 
 } // namespace
 

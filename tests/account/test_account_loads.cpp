@@ -6,7 +6,6 @@
 #include "account/AccountPanel.h"
 #include "account/ConsoleListReader.h"
 #include "account/frmAddKey1.h"
-#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
 #include "common/Lease.h"
@@ -15,19 +14,17 @@
 #include "shell/Dialogs.h"
 #include "shell/frmLoading.h"
 #include "support/FakeMainHost.h"
+#include "support/SimSignIn.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -37,15 +34,10 @@
 
 namespace {
 
+using TestSupport::items;
+
 const QString kUserId = QStringLiteral("81234567");
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
 
 // The demo account's keywords of a unit as the program should read them.
 QStringList keywordsOf(const char *unitId)
@@ -63,39 +55,14 @@ QStringList keywordsOf(const char *unitId)
     return {};
 }
 
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(5);
-    return done();
-}
-
-class AccountLoadTest : public ::testing::Test {
+class AccountLoadTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-        s_dir = new QTemporaryDir;
-        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        delete s_dir;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
+        SimSuite::SetUp();
+        useSuiteSettings();
         control(QStringLiteral("accountdata=demo&pagesize=20&total=short&paging=script&listfault=none"));
-        AppSession() = Session{QStringLiteral("demo"), kUserId, kUserId};
+        TestSupport::UseDemoSession();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
         m_host = std::make_unique<FakeMainHost>(m_window.get());
@@ -108,35 +75,15 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        AppSession() = Session();
-        Dialogs::takeShown();
+        SimSuite::TearDown();
     }
 
-    static void control(const QString &query)
-    {
-        QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
-        waitFor([reply] { return reply->isFinished(); }, 5000);
-        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
-        delete reply;
-    }
+    static void control(const QString &query) { ASSERT_TRUE(sim().control(query)) << query.toStdString(); }
 
     // Signs the shared browser profile in, as the login window would, unless it is.
-    bool signIn()
+    ::testing::AssertionResult signIn()
     {
-        s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-        BrowserPane *pane = m_host->pane(QStringLiteral("Login"));
-        pane->navigate(AppEndpoints().LoginSite + QStringLiteral("/"));
-        const quint64 load = pane->loadSerial();
-        if (!waitFor([&] { return pane->completedSerial() >= load; }, 20000))
-            return false;
-        if (pane->currentAddress().contains(QLatin1String("userid=")))
-            return true;
-        pane->setValue(pane->element("input", "entered_login"), QStringLiteral("demo"));
-        pane->setValue(pane->element("input", "entered_password"), QStringLiteral("demo123"));
-        pane->setValue(pane->element("input", "entered_imagecode"), QStringLiteral("AB12"));
-        pane->click(pane->element("a", "Submit"));
-        return waitFor([pane] { return pane->currentAddress().contains(QLatin1String("userid=81234567")); }, 20000);
+        return TestSupport::SignInDemoAccount(sim(), m_host->pane(QStringLiteral("Login")));
     }
 
     // The progress window on screen; closed ones wait for the event loop to go.
@@ -191,15 +138,11 @@ protected:
         poll->start();
     }
 
-    static SimServer *s_sim;
-    static QTemporaryDir *s_dir;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
     AccountPanel *m_panel = nullptr;
 };
 
-SimServer *AccountLoadTest::s_sim = nullptr;
-QTemporaryDir *AccountLoadTest::s_dir = nullptr;
 
 const QStringList kDemoPlans{"1001", "1002", "1003", "1004"};
 const QStringList kDemoPlanNames{"品牌推广", "网络营销", "办公&服饰 \"特惠\"", "旅游出行"};
@@ -560,7 +503,7 @@ TEST_F(AccountLoadTest, DoubleClickOpensTheNodesPage)
         select(QString::fromLatin1(c.key));
         const quint64 loads = consolePane()->loadSerial();
         m_panel->openSelectedNode();
-        ASSERT_TRUE(waitFor([&] { return consolePane()->completedSerial() > loads; }));
+        ASSERT_TRUE(WaitUntil([&] { return consolePane()->completedSerial() > loads; }, QDeadlineTimer(60000)));
         EXPECT_EQ(consolePane()->currentAddress(), c.address);
         EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Plan);
     }

@@ -3,10 +3,7 @@
 #include "SimServer.h"
 #include "account/AccountPanel.h"
 #include "app/frmMain.h"
-#include "app/StartupState.h"
-#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
-#include "common/Endpoints.h"
 #include "common/Lease.h"
 #include "common/Session.h"
 #include "common/Settings.h"
@@ -16,15 +13,14 @@
 #include "session/frmLogin.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -33,51 +29,19 @@
 
 namespace {
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
+using TestSupport::items;
 
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(10);
-    return done();
-}
 
-class AccountMainTest : public ::testing::Test {
+class AccountMainTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        Startup() = StartupState();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        SimSuite::SetUp();
         LoadSettings();
         ASSERT_TRUE(s_sim->control(QStringLiteral("accountdata=demo&pagesize=20&paging=script&listfault=none")));
         s_sim->expireSessions();
         s_sim->setFixedCaptcha(QStringLiteral("AB12"));
-        m_main = std::make_unique<frmMain>();
-        m_main->Timer5->stop();
+        m_main = TestSupport::MainWindowWithoutStartup();
         m_main->initialize();
         m_main->show();
     }
@@ -85,8 +49,7 @@ protected:
     void TearDown() override
     {
         m_main.reset();
-        AppSession() = Session();
-        Dialogs::takeShown();
+        SimSuite::TearDown();
     }
 
     // Logs in through the login window, as the user does.
@@ -94,7 +57,7 @@ protected:
     {
         m_main->session->openLoginWindow();
         QPointer<frmLogin> login = m_main->session->loginWindow();
-        if (!waitFor([&] { return login.isNull() || !login->Image5->pixmap().isNull(); }))
+        if (!WaitUntil([&] { return login.isNull() || !login->Image5->pixmap().isNull(); }, QDeadlineTimer(60000)))
             return ::testing::AssertionFailure() << "the login page did not come";
         if (login) {
             login->Text1->setText(user);
@@ -102,7 +65,7 @@ protected:
             login->Text3->setText(QStringLiteral("AB12"));
             login->SubmitLogin();
         }
-        if (!waitFor([&] { return login.isNull(); }))
+        if (!WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(60000)))
             return ::testing::AssertionFailure() << "the login did not end: " << login->Label6->text().toStdString();
         if (AppSession().AccountName != user)
             return ::testing::AssertionFailure() << "signed in as " << AppSession().AccountName.toStdString();
@@ -114,12 +77,8 @@ protected:
     RankingPanel *ranking() const { return m_main->ranking; }
     AccountPanel *account() const { return m_main->account; }
 
-    static SimServer *s_sim;
-    QTemporaryDir m_dir;
     std::unique_ptr<frmMain> m_main;
 };
-
-SimServer *AccountMainTest::s_sim = nullptr;
 
 } // namespace
 
@@ -170,7 +129,7 @@ TEST_F(AccountMainTest, ALoginLoadsThePlansOnceWhenAskedTo)
     AppSettings().AutoLoadPlan = 1;
     ASSERT_TRUE(logIn(QStringLiteral("demo"), QStringLiteral("demo123")));
     const QString done = QStringLiteral("加载计划完成");
-    ASSERT_TRUE(waitFor([&] { return logCount(done) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return logCount(done) > 0; }, QDeadlineTimer(60000)));
     // Twice the timer's interval later there is still the one load.
     WaitPumping(1600);
     EXPECT_EQ(logCount(done), 1);
@@ -188,7 +147,7 @@ TEST_F(AccountMainTest, ANewLoginEndsTheLoadOfTheSessionBeforeIt)
     AppSettings().AutoLoadPlan = 1;
     ASSERT_TRUE(logIn(QStringLiteral("demo"), QStringLiteral("demo123")));
     const QString done = QStringLiteral("加载计划完成");
-    ASSERT_TRUE(waitFor([&] { return logCount(done) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return logCount(done) == 1; }, QDeadlineTimer(60000)));
 
     // A plan load of demo's that waits for a list that never fills; while it
     // waits, the session ends and another account logs in.
@@ -212,7 +171,7 @@ TEST_F(AccountMainTest, ANewLoginEndsTheLoadOfTheSessionBeforeIt)
 
     // The load of the session before says why it stopped and builds nothing;
     // the new login's own plan load follows it.
-    ASSERT_TRUE(waitFor([&] { return logCount(done) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return logCount(done) == 2; }, QDeadlineTimer(60000)));
     EXPECT_EQ(logCount(QStringLiteral("加载推广计划已停止：帐号已重新登录")), 1);
     EXPECT_FALSE(m_main->logText().contains(QStringLiteral("加载推广计划失败")));
     QTreeWidget *tree = account()->TreeView1;

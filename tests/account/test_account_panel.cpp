@@ -6,6 +6,8 @@
 #include "common/browser/BrowserPane.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/Fixtures.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +29,8 @@
 
 namespace {
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
+using TestSupport::items;
+
 
 QStringList keysOf(const QList<QTreeWidgetItem *> &nodes)
 {
@@ -52,8 +49,7 @@ class AccountPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
+        TestSupport::ResetProcessState();
         m_window = std::make_unique<QWidget>();
         m_host = std::make_unique<FakeMainHost>(m_window.get());
         m_panel = new AccountPanel(new QWidget(m_window.get()), *m_host);
@@ -63,7 +59,7 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        Dialogs::takeShown();
+        TestSupport::ResetProcessState();
     }
 
     // The account root, plans P1 (units U11, U12, U13) and P2 (no units), and

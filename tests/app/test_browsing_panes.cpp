@@ -3,42 +3,22 @@
 // tab "官方网站" takes its page's title.
 #include "SimServer.h"
 #include "app/frmMain.h"
-#include "common/AppPaths.h"
 #include "common/Endpoints.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
-#include "shell/Dialogs.h"
 #include "shell/SSTab.h"
-#include "support/TestSupport.h"
+#include "support/SimSuite.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(5);
-    return done();
-}
+using BrowsingPanes = TestSupport::SimSuite;
 
-TEST(BrowsingPanes, EveryPaneKeepsItsOwnHistory)
+TEST_F(BrowsingPanes, EveryPaneKeepsItsOwnHistory)
 {
-    Dialogs::setHeadless(true);
-    QTemporaryDir dir;
-    AppPaths::setSettingsFile(dir.filePath(QStringLiteral("Config.ini")));
-    SimServer sim;
-    ASSERT_TRUE(sim.start());
-    TestSupport::writeFile(AppPaths::settingsFile(), sim.endpointsIni().toLatin1());
-    AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-
     frmMain main;
     const QString publisher = AppEndpoints().PublisherSite;
     const struct {
@@ -53,12 +33,11 @@ TEST(BrowsingPanes, EveryPaneKeepsItsOwnHistory)
     for (int i = 0; i < 6; ++i) {
         auto *box = main.findChild<QComboBox *>(QLatin1String(bars[i].box));
         ASSERT_NE(box, nullptr) << bars[i].box;
-        EXPECT_TRUE(waitFor([&] { return box->count() == 1; })) << bars[i].box;
+        EXPECT_TRUE(WaitUntil([&] { return box->count() == 1; }, QDeadlineTimer(20000))) << bars[i].box;
         EXPECT_EQ(box->itemText(0), publisher + pages[i]) << bars[i].box;
     }
-    EXPECT_TRUE(waitFor([&] { return main.SSTab2->tabBar()->tabText(3) == QStringLiteral("Vantrel 官方"); }))
+    EXPECT_TRUE(WaitUntil([&] { return main.SSTab2->tabBar()->tabText(3) == QStringLiteral("Vantrel 官方"); }, QDeadlineTimer(20000)))
         << main.SSTab2->tabBar()->tabText(3).toStdString();
-    Dialogs::takeShown();
 }
 
 } // namespace

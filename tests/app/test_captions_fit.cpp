@@ -12,6 +12,7 @@
 #include "ranking/ResultCategories.h"
 #include "session/frmLogin.h"
 #include "shell/Dialogs.h"
+#include "support/Fixtures.h"
 #include "shell/frmLoading.h"
 #include "shell/frmSet.h"
 #include "shell/SSTab.h"
@@ -29,7 +30,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -161,22 +161,12 @@ void expectAllFit(QWidget *window)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-class CaptionsFitTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Dialogs::setHeadless(true);
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        Startup() = StartupState();
-    }
-
-    QTemporaryDir m_dir;
-};
+using CaptionsFitTest = TestSupport::FreshProcessTest;
 
 TEST_F(CaptionsFitTest, MainWindowAndItsDialogs)
 {
-    frmMain main;
-    main.Timer5->stop();
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     main.show();
     expectAllFit(&main);
 

@@ -17,6 +17,7 @@
 #include "shell/Dialogs.h"
 #include "shell/frmSet.h"
 #include "shell/SSTab.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "widgets/lvButtons_H.h"
 #include "widgets/MyCmd.h"
@@ -26,14 +27,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -42,34 +41,12 @@
 
 namespace {
 
-class FrmMainTest : public ::testing::Test {
+class FrmMainTest : public TestSupport::FreshProcessTest {
 protected:
-    void SetUp() override
-    {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        Dialogs::takeOpenedUrls();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        Startup() = StartupState();
-    }
-
     void writeSettings(const QString &text)
     {
         TestSupport::writeFile(AppPaths::settingsFile(), Gb18030::encode(text));
     }
-
-    // Waits, letting events run, until `done` holds or the bound passes.
-    template <typename Pred>
-    bool waitFor(Pred done, int boundMs = 5000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(10);
-        return done();
-    }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(FrmMainTest, LogOutputAppendsTimestampedEntriesAndShowsTheConsole)
@@ -137,9 +114,9 @@ TEST_F(FrmMainTest, StartupTicksReapplyOptionsAndFavouritesTenTimes)
     RankingPanel *r = main.ranking;
 
     // The user changes an option during start-up: the next tick puts the saved one back.
-    ASSERT_TRUE(waitFor([&] { return main.StartupTickCount >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return main.StartupTickCount >= 1; }, QDeadlineTimer(5000)));
     r->Check1->setChecked(false);
-    ASSERT_TRUE(waitFor([&] { return !main.Timer5->isActive(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !main.Timer5->isActive(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(main.StartupTickCount, 10);
     EXPECT_FALSE(Startup().SplashActive);
 
@@ -208,10 +185,10 @@ TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
 {
     Startup().LatestVersion = QStringLiteral("V1.4");
     AppEndpoints().PublisherSite = QStringLiteral("http://127.0.0.1:9");
-    frmMain main;
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     bool ending = false;
     QObject::connect(&main, &frmMain::programEnding, [&] { ending = true; });
-    main.Timer5->stop();
     QMetaObject::invokeMethod(main.Timer5, "timeout");
     AppEndpoints().PublisherSite.clear();
     EXPECT_TRUE(ending);
@@ -251,13 +228,13 @@ TEST_F(FrmMainTest, VersionDocumentFaultsLeaveTheVersionUnknown)
         bool wanted = false;
         QObject::connect(&splash, &frmIndex::mainWindowWanted, [&] { wanted = true; });
         splash.start();
-        EXPECT_TRUE(waitFor([&] { return wanted; }, 4000));
+        EXPECT_TRUE(WaitUntil([&] { return wanted; }, QDeadlineTimer(4000)));
         EXPECT_FALSE(Startup().LatestVersion.has_value());
 
-        frmMain main;
+        const auto window = TestSupport::MainWindowWithoutStartup();
+        frmMain &main = *window;
         bool ending = false;
         QObject::connect(&main, &frmMain::programEnding, [&] { ending = true; });
-        main.Timer5->stop();
         QMetaObject::invokeMethod(main.Timer5, "timeout");
         EXPECT_FALSE(ending);
         EXPECT_TRUE(Dialogs::takeShown().isEmpty());
@@ -423,16 +400,16 @@ TEST_F(FrmMainTest, AboutWindowNamesTheSettingsFileAndOpensItsFolder)
 {
     QWidget owner;
     owner.show();
-    const QString longFolder = m_dir.filePath(QString(90, QLatin1Char('x')));
+    const QString longFolder = m_settings.filePath(QString(90, QLatin1Char('x')));
     const struct {
         const char *name;
         QString file;
         bool write;
         bool clickable;
     } cases[] = {
-        {"Saved", m_dir.filePath(QStringLiteral("Config.ini")), true, true},
-        {"NotYetSaved", m_dir.filePath(QStringLiteral("Config.ini")), false, true},
-        {"FolderNotYetMade", m_dir.filePath(QStringLiteral("config/Vantrel/Config.ini")), false, false},
+        {"Saved", m_settings.filePath(QStringLiteral("Config.ini")), true, true},
+        {"NotYetSaved", m_settings.filePath(QStringLiteral("Config.ini")), false, true},
+        {"FolderNotYetMade", m_settings.filePath(QStringLiteral("config/Vantrel/Config.ini")), false, false},
         {"LongPath", longFolder + QStringLiteral("/Config.ini"), true, true},
     };
     for (const auto &c : cases) {
@@ -505,13 +482,13 @@ TEST_F(FrmMainTest, LeftTabSetDoubleClickNarrowsAndMaximisesInTurn)
 {
     frmMain main;
     main.maximize();
-    ASSERT_TRUE(waitFor([&] { return main.isMaximized(); }));
+    ASSERT_TRUE(WaitUntil([&] { return main.isMaximized(); }, QDeadlineTimer(5000)));
     for (int round = 0; round < 2; ++round) {
         emit main.SSTab1->doubleClicked();
-        ASSERT_TRUE(waitFor([&] { return !main.isMaximized(); })) << round;
+        ASSERT_TRUE(WaitUntil([&] { return !main.isMaximized(); }, QDeadlineTimer(5000))) << round;
         EXPECT_LT(main.width(), twipsToPixels(main.layout().SSTab1.width + 400)) << round;
         emit main.SSTab1->doubleClicked();
-        EXPECT_TRUE(waitFor([&] { return main.isMaximized(); })) << round;
+        EXPECT_TRUE(WaitUntil([&] { return main.isMaximized(); }, QDeadlineTimer(5000))) << round;
     }
 }
 

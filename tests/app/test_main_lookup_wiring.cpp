@@ -18,12 +18,12 @@
 #include "shell/Dialogs.h"
 #include "shell/frmSet.h"
 #include "shell/SSTab.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,42 +31,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-class MainLookupWiringTest : public ::testing::Test {
+class MainLookupWiringTest : public TestSupport::FreshProcessTest {
 protected:
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        Startup() = StartupState();
+        FreshProcessTest::SetUp();
         Startup().LatestVersion = AppVersion;
         // Nothing answers there: no look-up in these tests goes out to the network.
-        AppEndpoints() = Endpoints();
         AppEndpoints().SearchSite = AppEndpoints().ConsoleSite = QStringLiteral("http://127.0.0.1:9");
-        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
-    }
-
-    void TearDown() override
-    {
-        AppSession() = Session();
-        AppEndpoints() = Endpoints();
-        Dialogs::takeShown();
-    }
-
-    template <typename Pred>
-    static bool waitFor(Pred done, int boundMs = 5000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(5);
-        return done();
+        TestSupport::UseDemoSession();
     }
 
     static void rightPress(QWidget *w)
@@ -82,15 +60,13 @@ protected:
                             Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(MainLookupWiringTest, DoubleClicksReachTheLookUpWithTheirOwnTabChange)
 {
-    frmMain main;
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    main.Timer5->stop();
     r->Check9->setChecked(true);
     r->AddKeywordLines(QStringLiteral("鲜花\n机票"), true);
     r->ShowMasterLists();
@@ -121,9 +97,9 @@ TEST_F(MainLookupWiringTest, DoubleClicksReachTheLookUpWithTheirOwnTabChange)
 
 TEST_F(MainLookupWiringTest, RegionBoxesAndRefreshBoxesReachTheLookUp)
 {
-    frmMain main;
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    main.Timer5->stop();
     BrowserPane *middle = main.adjust->WebBrowser1;
     r->Check2->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
@@ -145,9 +121,9 @@ TEST_F(MainLookupWiringTest, RegionBoxesAndRefreshBoxesReachTheLookUp)
 // changes nest.
 TEST_F(MainLookupWiringTest, TheRunsRegionFollowsTheBoxWhileTheLookUpWaits)
 {
-    frmMain main;
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    main.Timer5->stop();
     r->Check2->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
     const auto regions = [r] { return r->Label14_0->text() + QLatin1Char('|') + r->Label2_0->text(); };
@@ -179,8 +155,8 @@ TEST_F(MainLookupWiringTest, ANewerFavouriteClickWinsOverAnOlderOneStillLookingU
                            Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=2\r\nShowName1=总部\r\nArea1=北京\r\n"
                                                           "SiteWeb1=a.cn\r\nShowName2=分部\r\nArea2=上海\r\n"
                                                           "SiteWeb2=b.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
-    frmMain main;
-    main.Timer5->stop();
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     RankingPanel *r = main.ranking;
     LoadSettings();
     r->applySettings(AppSettings());
@@ -203,8 +179,8 @@ TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
     TestSupport::writeFile(AppPaths::settingsFile(),
                            Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\n"
                                                           "SiteWeb1=a.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
-    frmMain main;
-    main.Timer5->stop();
+    const auto window = TestSupport::MainWindowWithoutStartup();
+    frmMain &main = *window;
     RankingPanel *r = main.ranking;
     LoadSettings();
     r->applySettings(AppSettings());
@@ -221,7 +197,7 @@ TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
     EXPECT_EQ(main.settingsWindow(), dialog);
 
     // "应用" shows the new favourites on the ranking panel at once.
-    ASSERT_TRUE(waitFor([dialog] { return !dialog->Timer1->isActive(); }));
+    ASSERT_TRUE(WaitUntil([dialog] { return !dialog->Timer1->isActive(); }, QDeadlineTimer(5000)));
     dialog->Combo2->setCurrentText(QStringLiteral("2"));
     dialog->Command2->click();
     dialog->Combo4[1]->setCurrentText(QStringLiteral("上海"));

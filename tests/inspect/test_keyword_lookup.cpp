@@ -1,7 +1,6 @@
 // The price and live-preview look-up against the simulator, stood up on its
 // own with a stand-in for the main window.
 #include "SimServer.h"
-#include "common/AppPaths.h"
 #include "common/Endpoints.h"
 #include "common/KeywordAddress.h"
 #include "common/Lease.h"
@@ -12,12 +11,11 @@
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
 #include "support/SimSignIn.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -28,27 +26,13 @@ namespace {
 
 const QString kUserId = QStringLiteral("81234567");
 
-class KeywordLookupTest : public ::testing::Test {
+class KeywordLookupTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
+        SimSuite::SetUp();
         s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-        AppSession() = Session{QStringLiteral("demo"), kUserId, kUserId};
+        TestSupport::UseDemoSession();
         signIn();
 
         m_window = std::make_unique<QWidget>();
@@ -68,9 +52,8 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        AppSession() = Session();
         s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
-        Dialogs::takeShown();
+        SimSuite::TearDown();
     }
 
     // The console session lives in the shared profile's cookies: sign it in
@@ -81,29 +64,23 @@ protected:
         ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, &pane));
     }
 
-    // Waits up to `boundMs` of real time (WaitPumping's intervals are scaled for the test).
-    template <typename Pred>
-    static bool waitFor(Pred done, int boundMs = 30000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(5);
-        return done();
-    }
-
     static bool loaded(BrowserPane *pane)
     {
-        return waitFor([pane] { return !pane->isBusy(); });
+        return WaitUntil([pane] { return !pane->isBusy(); }, QDeadlineTimer(30000));
     }
 
-    // The price tool shows its table for `keyword`.
+    // The price tool shows its table for `keyword`, its page loaded to the end.
     bool showsPrice(const QString &keyword)
     {
-        return waitFor([&] {
-            const QString body = top->engineBodyHtml();
-            return body.contains(QLatin1String("priceTable")) && body.contains(QLatin1Char('>') + keyword + "</td>");
-        });
+        return WaitUntil(
+            [&] {
+                if (top->isBusy())
+                    return false;
+                const QString body = top->engineBodyHtml();
+                return body.contains(QLatin1String("priceTable"))
+                       && body.contains(QLatin1Char('>') + keyword + "</td>");
+            },
+            QDeadlineTimer(30000));
     }
 
     QString base() const { return s_sim->baseUrl(); }
@@ -114,8 +91,6 @@ protected:
     }
     int logCount(const QString &text) const { return int(m_host->log.count(text)); }
 
-    static SimServer *s_sim;
-    QTemporaryDir m_dir;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
     KeywordLookup *m_lookup = nullptr;
@@ -124,8 +99,6 @@ protected:
     BrowserPane *middle = nullptr;
     BrowserPane *bottom = nullptr;
 };
-
-SimServer *KeywordLookupTest::s_sim = nullptr;
 
 TEST_F(KeywordLookupTest, PricePublicPageAboveAndRegionalPreviewBelow)
 {
@@ -252,7 +225,7 @@ TEST_F(KeywordLookupTest, RefreshReloadsItsPaneWhileChecked)
     m_lookup->setRefresh1(true);
     EXPECT_TRUE(m_lookup->Timer2->isActive());
     EXPECT_FALSE(m_lookup->Timer1->isActive());
-    EXPECT_TRUE(waitFor([&] { return middle->loadSerial() >= before + 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return middle->loadSerial() >= before + 3; }, QDeadlineTimer(30000)));
 
     // A pane another operation drives is left alone.
     {
@@ -270,7 +243,7 @@ TEST_F(KeywordLookupTest, RefreshReloadsItsPaneWhileChecked)
     EXPECT_EQ(bottom->loadSerial(), bottomBefore);
 
     m_lookup->setRefresh2(true);
-    EXPECT_TRUE(waitFor([&] { return bottom->loadSerial() >= bottomBefore + 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return bottom->loadSerial() >= bottomBefore + 2; }, QDeadlineTimer(30000)));
     m_lookup->setRefresh2(false);
     EXPECT_FALSE(m_lookup->Timer1->isActive());
 }

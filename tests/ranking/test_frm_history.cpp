@@ -7,6 +7,7 @@
 #include "history/HistoryRecorder.h"
 #include "ranking/frmHistory.h"
 #include "shell/Dialogs.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractSeries>
@@ -20,7 +21,6 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,15 +34,13 @@ ResultPageReading promotedAt(short place)
     return r;
 }
 
-class FrmHistoryTest : public ::testing::Test {
+class FrmHistoryTest : public TestSupport::FreshProcessTest {
 protected:
     static void TearDownTestSuite() { BrowserProfile::shutdown(); }
 
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
+        FreshProcessTest::SetUp();
         ASSERT_TRUE(m_outside.listen(QHostAddress::LocalHost));
     }
 
@@ -84,7 +82,6 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    QTemporaryDir m_dir;
     QTcpServer m_outside;
 };
 
@@ -133,7 +130,7 @@ TEST_F(FrmHistoryTest, ExportsAndDeletesWithAQuestion)
     frmHistory window;
     window.refresh();
 
-    const QString file = m_dir.filePath(QStringLiteral("run.csv"));
+    const QString file = m_settings.filePath(QStringLiteral("run.csv"));
     Dialogs::setNextFileName(file);
     window.Command1->click();
     const QByteArray csv = TestSupport::readFile(file);
@@ -141,7 +138,7 @@ TEST_F(FrmHistoryTest, ExportsAndDeletesWithAQuestion)
     EXPECT_EQ(csv.count("\r\n"), 3);
     EXPECT_TRUE(QString::fromUtf8(csv).contains(QStringLiteral(",机票,")));
 
-    const QString all = m_dir.filePath(QStringLiteral("all.csv"));
+    const QString all = m_settings.filePath(QStringLiteral("all.csv"));
     Dialogs::setNextFileName(all);
     window.Command3->click();
     EXPECT_EQ(TestSupport::readFile(all).count("\r\n"), 7);

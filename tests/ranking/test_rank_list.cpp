@@ -10,6 +10,7 @@
 #include "common/WaitPumping.h"
 #include "ranking/RankList.h"
 #include "support/SimSignIn.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -46,16 +47,11 @@ KeywordCheckBounds roomyBounds()
     return bounds;
 }
 
-class RankListTest : public ::testing::Test {
+class RankListTest : public TestSupport::SimSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-        s_dir = new QTemporaryDir;
-        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        SimSuite::SetUpTestSuite();
         for (int i = 0; i < 3; ++i) {
             s_panes.push_back(std::make_unique<BrowserPane>());
             s_panes.back()->resize(800, 600);
@@ -69,10 +65,18 @@ protected:
     {
         s_panes.clear();
         BrowserProfile::shutdown();
-        delete s_sim;
-        delete s_dir;
+        SimSuite::TearDownTestSuite();
     }
-    void TearDown() override { s_sim->control(QStringLiteral("search=normal")); }
+    void SetUp() override
+    {
+        SimSuite::SetUp();
+        useSuiteSettings();
+    }
+    void TearDown() override
+    {
+        s_sim->control(QStringLiteral("search=normal"));
+        SimSuite::TearDown();
+    }
 
     static QList<BrowserPane *> panes(int count)
     {
@@ -89,13 +93,9 @@ protected:
                 QStringLiteral("关键词1"), QStringLiteral("关键词2"),  QStringLiteral("T恤&袜子 100%")};
     }
 
-    static SimServer *s_sim;
-    static QTemporaryDir *s_dir;
     static std::vector<std::unique_ptr<BrowserPane>> s_panes;
 };
 
-SimServer *RankListTest::s_sim = nullptr;
-QTemporaryDir *RankListTest::s_dir = nullptr;
 std::vector<std::unique_ptr<BrowserPane>> RankListTest::s_panes;
 
 TEST_F(RankListTest, ThreePanesGiveTheListsLinesAtAPolitePace)

@@ -1,6 +1,7 @@
 #include "SimServer.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryRecorder.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,62 +12,26 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-struct CommandRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QByteArray rawOut;
-};
+using TestSupport::CommandRun;
 
 // The headless commands as a user runs them: no display, nothing prepared
 // for the engine.
-class RankingCommandsTest : public ::testing::Test {
+class RankingCommandsTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-        s_dir = new QTemporaryDir;
-        TestSupport::writeFile(s_dir->filePath("Config.ini"), s_sim->endpointsIni().toLatin1());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        delete s_dir;
-    }
-
     // `timeScale`: the program's waits shortened, as in the in-process tests;
     // `config`: another settings file than the suite's.
     static CommandRun run(const QStringList &arguments, const QString &timeScale = QString(),
                           const QString &config = QString())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QMap<QString, QString> env;
         if (!timeScale.isEmpty())
             env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS"})
-            env.remove(QString::fromLatin1(name));
-        if (::geteuid() == 0)
-            env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QDir(TestSupport::binDir()).filePath("vantrel"),
-                      QStringList{arguments.front(), "--config", config.isEmpty() ? s_dir->filePath("Config.ini") : config}
-                          + arguments.mid(1));
-        CommandRun result;
-        if (!process.waitForFinished(180000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.rawOut = process.readAllStandardOutput();
-        result.out = QString::fromUtf8(result.rawOut);
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return TestSupport::runCommand(
+            QStringList{arguments.front(), "--config", config.isEmpty() ? suiteSettings().settingsFile() : config}
+                + arguments.mid(1),
+            env);
     }
 
     // A settings file of its own, so that the test sees only its own history.
@@ -79,17 +44,11 @@ protected:
 
     static QString keywordFile(const QByteArray &bytes)
     {
-        const QString path = s_dir->filePath("keywords.txt");
+        const QString path = suiteSettings().filePath("keywords.txt");
         TestSupport::writeFile(path, bytes);
         return path;
     }
-
-    static SimServer *s_sim;
-    static QTemporaryDir *s_dir;
 };
-
-SimServer *RankingCommandsTest::s_sim = nullptr;
-QTemporaryDir *RankingCommandsTest::s_dir = nullptr;
 
 TEST_F(RankingCommandsTest, ParsePrintsTheResultLine)
 {
@@ -143,7 +102,7 @@ TEST_F(RankingCommandsTest, RankRefusals)
     EXPECT_EQ(www.status, 2);
     EXPECT_TRUE(www.err.contains(QStringLiteral("请填写好显示网址")));
 
-    const CommandRun missing = run({"rank", "--address", "a.com", s_dir->filePath("none.txt")});
+    const CommandRun missing = run({"rank", "--address", "a.com", suiteSettings().filePath("none.txt")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read")));
 }

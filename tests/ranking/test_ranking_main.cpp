@@ -1,12 +1,12 @@
 #include "app/frmMain.h"
-#include "app/StartupState.h"
-#include "common/AppPaths.h"
 #include "ranking/frmHistory.h"
 #include "ranking/frmResult.h"
 #include "common/WaitPumping.h"
 #include "ranking/RankingPanel.h"
 #include "shell/Dialogs.h"
 #include "shell/SSTab.h"
+#include "support/Fixtures.h"
+#include "support/TestSupport.h"
 #include "widgets/MyCmd.h"
 #include "widgets/XPOption.h"
 
@@ -21,30 +21,12 @@
 
 namespace {
 
-void click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+using TestSupport::click;
+
 
 // The ranking panel inside the real main window, for what involves the frame:
 // the menu item "统计窗口" and the output log.
-class RankingMainTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        Startup() = StartupState();
-    }
-
-    QTemporaryDir m_dir;
-};
+using RankingMainTest = TestSupport::FreshProcessTest;
 
 TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
 {

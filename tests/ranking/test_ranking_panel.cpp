@@ -8,6 +8,7 @@
 #include "ranking/ResultCategories.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "widgets/MyCmd.h"
 #include "widgets/TitleStrip.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,15 +33,11 @@
 
 namespace {
 
+using TestSupport::items;
+using TestSupport::click;
+
 const QString kBusy = QStringLiteral("查询中,请稍等…");
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
 
 int selected(const QListWidget *list)
 {
@@ -49,38 +45,17 @@ int selected(const QListWidget *list)
     return chosen.isEmpty() ? -1 : list->row(chosen.first());
 }
 
-// A left click as the skinned widgets take it: press, then release.
-void click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(5);
-    return done();
-}
 
 // A ranking panel on a bare page: the page stands in for the main window.
 class RankingPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
+        TestSupport::ResetProcessState();
         m_panel = new RankingPanel(&m_page, m_host);
     }
 
-    void TearDown() override { Dialogs::takeShown(); }
+    void TearDown() override { TestSupport::ResetProcessState(); }
 
     void import(const QByteArray &bytes)
     {
@@ -216,10 +191,10 @@ TEST_F(RankingPanelTest, AddDialogTrimsLinesAndAppends)
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // "添加" shows the full view first, so the hint entries are gone.
     EXPECT_EQ(m_panel->List1->count(), 0);
-    EXPECT_TRUE(waitFor([&] { return !dialog->Timer1->isActive(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->Timer1->isActive(); }, QDeadlineTimer(5000)));
     EXPECT_EQ(dialog->focusWidget(), dialog->Text1);
     // The keyboard itself, not just the dialog's memory of where it would go.
-    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog->Text1; }));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == dialog->Text1; }, QDeadlineTimer(5000)));
     dialog->close();
 
     // The box gives LF line ends; pasted text may carry CR LF.

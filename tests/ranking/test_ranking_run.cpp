@@ -1,9 +1,6 @@
 #include "SimServer.h"
 #include "app/frmMain.h"
-#include "app/StartupState.h"
-#include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
-#include "common/Endpoints.h"
 #include "common/Session.h"
 #include "common/TimeScale.h"
 #include "common/WaitPumping.h"
@@ -13,6 +10,7 @@
 #include "shell/AdjustTab.h"
 #include "shell/Dialogs.h"
 #include "support/SimSignIn.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -20,12 +18,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
@@ -39,33 +34,15 @@ const QString kDemo = QStringLiteral("www.vantrel-demo.com");
 
 // The run in the real main window against the simulator's results pages.
 // Waits are shortened by the test time scale.
-class RankingRunTest : public ::testing::Test {
+class RankingRunTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-        Startup() = StartupState();
-        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+        SimSuite::SetUp();
+        TestSupport::UseDemoSession();
         control(QStringLiteral("search=normal"));
 
-        m_main = std::make_unique<frmMain>();
-        // The start-up ticks would put the saved display address back over ours.
-        m_main->Timer5->stop();
+        m_main = TestSupport::MainWindowWithoutStartup();
         m_main->show();
         // Scaled by the test time scale: 5 s for a keyword.
         m_main->run->bounds.boundMs = 100000;
@@ -75,8 +52,8 @@ protected:
     void TearDown() override
     {
         m_main.reset();
-        AppSession() = Session();
         control(QStringLiteral("search=normal"));
+        SimSuite::TearDown();
     }
 
     RankingPanel *panel() const { return m_main->ranking; }
@@ -90,44 +67,22 @@ protected:
         panel()->RefreshCopyButtons();
     }
 
-    static void control(const QString &query)
-    {
-        QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(s_sim->baseUrl() + "/sim/control?" + query)));
-        QElapsedTimer clock;
-        clock.start();
-        while (!reply->isFinished() && clock.elapsed() < 5000)
-            WaitPumping(10);
-        ASSERT_EQ(reply->readAll(), QByteArray("ok")) << query.toStdString();
-        delete reply;
-    }
-
-    template <typename Pred>
-    bool waitFor(Pred done, int boundMs = 60000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(10);
-        return done();
-    }
+    static void control(const QString &query) { ASSERT_TRUE(sim().control(query)) << query.toStdString(); }
 
     bool waitForEnd()
     {
-        return waitFor([this] {
-            return !m_main->run->isRunning() && panel()->resultWindow() && panel()->resultWindow()->isVisible();
-        });
+        return WaitUntil(
+            [this] {
+                return !m_main->run->isRunning() && panel()->resultWindow() && panel()->resultWindow()->isVisible();
+            },
+            QDeadlineTimer(60000));
     }
 
     // Signs the shared browser profile in, as the login window would.
-    void signInProfile() { ASSERT_TRUE(TestSupport::SignInDemoAccount(*s_sim, m_main->WebBrowser3)); }
+    void signInProfile() { ASSERT_TRUE(TestSupport::SignInDemoAccount(sim(), m_main->WebBrowser3)); }
 
-    static SimServer *s_sim;
-    QTemporaryDir m_dir;
     std::unique_ptr<frmMain> m_main;
 };
-
-SimServer *RankingRunTest::s_sim = nullptr;
 
 TEST_F(RankingRunTest, ThreeKeywordsEndToEnd)
 {

@@ -3,15 +3,13 @@
 // process of its own: this test program again, told which case to run.
 #include "SimServer.h"
 #include "app/frmMain.h"
-#include "app/StartupState.h"
 #include "common/AppPaths.h"
-#include "common/Endpoints.h"
-#include "common/Session.h"
 #include "ranking/frmResult.h"
 #include "history/RankingHistory.h"
 #include "ranking/RankingPanel.h"
 #include "ranking/RankingRun.h"
 #include "shell/Dialogs.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -19,7 +17,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -56,7 +53,7 @@ bool inItsOwnProcess(const char *name)
 // while `keywords` are checked; `arrange` sets up when.
 struct ClosedRun {
     SimServer sim;
-    QTemporaryDir dir;
+    TestSupport::SettingsFolder settings;
     std::unique_ptr<frmMain> main;
 
     RankingPanel *panel() const { return main->ranking; }
@@ -64,15 +61,11 @@ struct ClosedRun {
     void run(const QStringList &keywords, const std::function<void()> &arrange)
     {
         ASSERT_TRUE(sim.start());
-        Dialogs::setHeadless(true);
-        AppPaths::setSettingsFile(dir.filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), sim.endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-        Startup() = StartupState();
-        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+        TestSupport::ResetProcessState();
+        settings.use(sim.endpointsIni().toLatin1());
+        TestSupport::UseDemoSession();
 
-        main = std::make_unique<frmMain>();
-        main->Timer5->stop();
+        main = TestSupport::MainWindowWithoutStartup();
         main->show();
         main->run->bounds.boundMs = 100000;
         panel()->Text2->setText(QStringLiteral("www.vantrel-demo.com"));

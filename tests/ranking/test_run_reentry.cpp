@@ -3,7 +3,6 @@
 #include "SimCatalog.h"
 #include "SimServer.h"
 #include "common/AppPaths.h"
-#include "common/Endpoints.h"
 #include "common/Session.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
@@ -16,17 +15,16 @@
 #include "ranking/RankingRun.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -48,27 +46,12 @@ bool listCommandsEnabled(const RankingPanel *panel)
            || panel->Command2->isEnabled();
 }
 
-class RunReentryTest : public ::testing::Test {
+class RunReentryTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppPaths::setSettingsFile(m_dir.filePath(QStringLiteral("Config.ini")));
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
-        AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+        SimSuite::SetUp();
+        TestSupport::UseDemoSession();
 
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
@@ -86,8 +69,7 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        AppSession() = Session();
-        Dialogs::takeShown();
+        SimSuite::TearDown();
     }
 
     void load(const QStringList &keywords)
@@ -113,26 +95,18 @@ protected:
         poll->start();
     }
 
-    template <typename Pred>
-    static bool waitFor(Pred done, int boundMs = 60000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(5);
-        return done();
-    }
-
     bool waitForStop()
     {
-        return waitFor([this] { return !m_run->isRunning(); });
+        return WaitUntil([this] { return !m_run->isRunning(); }, QDeadlineTimer(60000));
     }
 
     bool waitForEnd()
     {
-        return waitFor([this] {
-            return !m_run->isRunning() && m_panel->resultWindow() && m_panel->resultWindow()->isVisible();
-        });
+        return WaitUntil(
+            [this] {
+                return !m_run->isRunning() && m_panel->resultWindow() && m_panel->resultWindow()->isVisible();
+            },
+            QDeadlineTimer(60000));
     }
 
     void closeStatistics()
@@ -141,15 +115,11 @@ protected:
         m_window->setEnabled(true);
     }
 
-    static SimServer *s_sim;
-    QTemporaryDir m_dir;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
     RankingPanel *m_panel = nullptr;
     RankingRun *m_run = nullptr;
 };
-
-SimServer *RunReentryTest::s_sim = nullptr;
 
 TEST_F(RunReentryTest, RunsAgainstTheInterfaceAlone)
 {

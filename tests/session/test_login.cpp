@@ -1,6 +1,5 @@
 #include "SimServer.h"
 #include "app/frmMain.h"
-#include "app/StartupState.h"
 #include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/browser/PageScripts.h"
@@ -15,6 +14,7 @@
 #include "shell/AdjustTab.h"
 #include "shell/ConsoleTab.h"
 #include "shell/Dialogs.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 #include "tools/BrowsingTab.h"
 #include "widgets/lvButtons_H.h"
@@ -23,13 +23,11 @@
 
 #include <QAction>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,53 +38,32 @@ const QString kCode = QStringLiteral("AB12");
 // The login window and the session check against the simulator's login page.
 // One browser profile serves the whole process, so every test starts by
 // ending the simulator's sessions.
-class LoginTest : public ::testing::Test {
+class LoginTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        delete s_dir;
-    }
-
     void SetUp() override
     {
+        SimSuite::SetUp();
+        useSuiteSettings();
         writeSettings(QStringLiteral("[选项]\r\nAutoLoadPlan=1\r\n"));
         AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
         LoadSettings();
-        Dialogs::setHeadless(true);
-        Startup() = StartupState();
-        AppSession() = Session();
         s_sim->expireSessions();
         s_sim->setAnswerAsOtherAccount(false);
         s_sim->setFixedCaptcha(kCode);
-        m_main = std::make_unique<frmMain>();
-        m_main->Timer5->stop();
+        m_main = TestSupport::MainWindowWithoutStartup();
         m_main->maximize();
     }
 
-    void TearDown() override { m_main.reset(); }
+    void TearDown() override
+    {
+        m_main.reset();
+        SimSuite::TearDown();
+    }
 
     static void writeSettings(const QString &text)
     {
         TestSupport::writeFile(AppPaths::settingsFile(),
                                Gb18030::encode(text) + s_sim->endpointsIni().toLatin1());
-    }
-
-    template <typename Pred>
-    static bool waitFor(Pred done, int boundMs = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(10);
-        return done();
     }
 
     frmLogin *openLogin()
@@ -100,7 +77,7 @@ protected:
     // Waits until the login page is there and its picture has been copied.
     bool pageReady(frmLogin *login)
     {
-        return waitFor([login] { return !login->Image5->pixmap().isNull(); });
+        return WaitUntil([login] { return !login->Image5->pixmap().isNull(); }, QDeadlineTimer(20000));
     }
 
     void type(frmLogin *login, const QString &user, const QString &password, const QString &code)
@@ -117,23 +94,19 @@ protected:
             return false;
         type(login, QStringLiteral("demo"), QStringLiteral("demo123"), kCode);
         login->SubmitLogin();
-        return waitFor([&] { return login.isNull(); }) && AppSession().isValid();
+        return WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(20000)) && AppSession().isValid();
     }
 
     // One whole keep-alive cycle: its page, its check and its link.
     bool keepAliveCycle()
     {
         m_main->session->KeepAliveTick();
-        return waitFor([this] { return !m_main->session->keepAliveRunning(); });
+        return WaitUntil([this] { return !m_main->session->keepAliveRunning(); }, QDeadlineTimer(20000));
     }
 
-    static SimServer *s_sim;
-    static QTemporaryDir *s_dir;
     std::unique_ptr<frmMain> m_main;
 };
 
-SimServer *LoginTest::s_sim = nullptr;
-QTemporaryDir *LoginTest::s_dir = nullptr;
 
 TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
 {
@@ -147,14 +120,14 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
     // A restored window is maximised again once signed in.
     m_main->showNormal();
     login->SubmitLogin();
-    ASSERT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }));
+    ASSERT_TRUE(WaitUntil([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }, QDeadlineTimer(20000)));
     // The attempt starts over: a fresh page and picture, the typed boxes kept.
-    ASSERT_TRUE(waitFor([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(login->Text1->text(), QStringLiteral("  demo "));
 
     login->Text3->setText(kCode);
     login->SubmitLogin();
-    ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(20000)));
 
     const Session &session = AppSession();
     EXPECT_EQ(session.AccountName, QStringLiteral("demo"));
@@ -165,8 +138,8 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
     EXPECT_EQ(m_main->console->Text6_0->text(), QStringLiteral("demo"));
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("帐号 demo 登录成功!")));
     EXPECT_TRUE(m_main->session->Timer3->isActive());
-    EXPECT_TRUE(waitFor([&] { return planLoads.count() == 1; }));
-    EXPECT_TRUE(waitFor([&] { return m_main->isMaximized(); }));
+    EXPECT_TRUE(WaitUntil([&] { return planLoads.count() == 1; }, QDeadlineTimer(20000)));
+    EXPECT_TRUE(WaitUntil([&] { return m_main->isMaximized(); }, QDeadlineTimer(20000)));
     // The name is remembered for the next login, the password nowhere.
     EXPECT_EQ(ReadIniValue(QStringLiteral("选项"), QStringLiteral("LastUser"), AppPaths::settingsFile()),
               QStringLiteral("demo"));
@@ -183,7 +156,7 @@ TEST_F(LoginTest, WrongPictureCodeOnceThenSuccess)
         {m_main->reportTab->pane, console + "/report/defaultReportAction.do"},
     };
     for (const auto &p : panes)
-        EXPECT_TRUE(waitFor([&] { return p.pane->currentAddress() == p.address; })) << p.address.toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return p.pane->currentAddress() == p.address; }, QDeadlineTimer(20000))) << p.address.toStdString();
 }
 
 TEST_F(LoginTest, ValidationMessages)
@@ -212,7 +185,7 @@ TEST_F(LoginTest, ValidationMessages)
     // Four characters with a blank inside go out as typed; the page judges them.
     type(login, QStringLiteral("demo"), QStringLiteral("demo123"), QStringLiteral("A B1"));
     login->SubmitLogin();
-    EXPECT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_main->logText().contains(QStringLiteral("验证码错误")); }, QDeadlineTimer(20000)));
     EXPECT_EQ(login->Text3->maxLength(), 4);
 }
 
@@ -222,7 +195,7 @@ TEST_F(LoginTest, UnknownErrorTextIsShownWithoutAReset)
     ASSERT_TRUE(pageReady(login));
     type(login, QStringLiteral("locked"), QStringLiteral("locked123"), kCode);
     login->SubmitLogin();
-    ASSERT_TRUE(waitFor([&] { return login->Label6->text() == QStringLiteral("帐号已被冻结"); }));
+    ASSERT_TRUE(WaitUntil([&] { return login->Label6->text() == QStringLiteral("帐号已被冻结"); }, QDeadlineTimer(20000)));
     // Several watch ticks later it still stands, and nothing went to the log.
     WaitPumping(1000);
     EXPECT_EQ(login->Label6->text(), QStringLiteral("帐号已被冻结"));
@@ -279,7 +252,7 @@ TEST_F(LoginTest, LoginPageFaultsSendNothingAndKeepWhatWasTyped)
         login->ReloadLoginPage();
         ASSERT_TRUE(pageReady(login));
         login->SubmitLogin();
-        ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+        ASSERT_TRUE(WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(20000)));
         EXPECT_TRUE(AppSession().isValid());
         AppSession() = Session();
         s_sim->expireSessions();
@@ -294,7 +267,7 @@ TEST_F(LoginTest, SignedInProfileCompletesAtTheNextTickWithTheRememberedName)
     // and the box holds the name of the last login.
     QPointer<frmLogin> login = openLogin();
     EXPECT_EQ(login->Text1->text(), QStringLiteral("demo"));
-    ASSERT_TRUE(waitFor([&] { return login.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(AppSession().CurrentUserId, QStringLiteral("81234567"));
     EXPECT_EQ(AppSession().AccountName, QStringLiteral("demo"));
     EXPECT_EQ(m_main->windowTitle(), QStringLiteral("demo-VantrelV1.3"));
@@ -307,12 +280,12 @@ TEST_F(LoginTest, OnlySpacesAreTrimmed)
     ASSERT_TRUE(pageReady(login));
     type(login, QStringLiteral(" demo "), QStringLiteral("demo123\t"), kCode);
     login->SubmitLogin();
-    EXPECT_TRUE(waitFor([&] { return m_main->logText().contains(QStringLiteral("用户名或密码错误")); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_main->logText().contains(QStringLiteral("用户名或密码错误")); }, QDeadlineTimer(20000)));
     EXPECT_FALSE(AppSession().isValid());
-    ASSERT_TRUE(waitFor([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return login->Label6->text().isEmpty() && !login->Image5->pixmap().isNull(); }, QDeadlineTimer(20000)));
     type(login, QStringLiteral("\u3000demo"), QStringLiteral("demo123"), kCode);
     login->SubmitLogin();
-    ASSERT_TRUE(waitFor([&] { return m_main->logText().count(QStringLiteral("用户名或密码错误")) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_main->logText().count(QStringLiteral("用户名或密码错误")) == 2; }, QDeadlineTimer(20000)));
     EXPECT_FALSE(AppSession().isValid());
 }
 
@@ -342,7 +315,7 @@ TEST_F(LoginTest, RequestsDuringTheWindowsConstructionFindTheSameWindow)
     });
     ticks.start();
     m_main->session->openLoginWindow();
-    ASSERT_TRUE(waitFor([&] { return requests > 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return requests > 3; }, QDeadlineTimer(20000)));
     EXPECT_EQ(m_main->findChildren<frmLogin *>().size(), 1);
 }
 
@@ -359,7 +332,7 @@ TEST_F(LoginTest, EnterTwiceSendsTheFormOnce)
     login->Command2->click();
     if (login)
         login->SubmitLogin();
-    const bool closed = waitFor([&] { return login.isNull(); });
+    const bool closed = WaitUntil([&] { return login.isNull(); }, QDeadlineTimer(20000));
     s_sim->setLoginDelay(0);
     ASSERT_TRUE(closed);
     EXPECT_EQ(s_sim->loginSubmits() - before, 1);
@@ -434,10 +407,10 @@ TEST_F(LoginTest, ALoginDuringAKeepAliveWaitWins)
     session->KeepAliveTick();
 
     // The main window's part of the login, as the login window runs it.
-    AppSession() = Session{QStringLiteral("demo"), QStringLiteral("81234567"), QStringLiteral("81234567")};
+    TestSupport::UseDemoSession();
     session->collapseBanner();
     session->enterSignedInState();
-    EXPECT_TRUE(waitFor([&] { return m_main->WebBrowser3->currentAddress().contains(QLatin1String("userid=87654321")); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_main->WebBrowser3->currentAddress().contains(QLatin1String("userid=87654321")); }, QDeadlineTimer(20000)));
     s_sim->setAnswerAsOtherAccount(false);
     // Well past both of the cycle's waits.
     WaitPumping(25000);
@@ -463,12 +436,12 @@ TEST_F(LoginTest, ACommandStartedInAKeepAliveWaitLeavesItsRhythm)
     bool cycleEndedInside = false;
     bool keepAliveOnInside = false;
     QTimer::singleShot(100, m_main.get(), [&] {
-        cycleEndedInside = waitFor([&] { return !session->keepAliveRunning(); }, 15000);
+        cycleEndedInside = WaitUntil([&] { return !session->keepAliveRunning(); }, QDeadlineTimer(15000));
         keepAliveOnInside = session->Timer3->isActive();
         commandEnded = true;
     });
     session->KeepAliveTick();
-    ASSERT_TRUE(waitFor([&] { return commandEnded; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return commandEnded; }, QDeadlineTimer(30000)));
     EXPECT_TRUE(cycleEndedInside);
     EXPECT_TRUE(keepAliveOnInside);
     EXPECT_TRUE(AppSession().isValid());

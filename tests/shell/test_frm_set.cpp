@@ -8,6 +8,7 @@
 #include "shell/Dialogs.h"
 #include "shell/frmLoading.h"
 #include "shell/frmSet.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "widgets/Twips.h"
 
@@ -16,11 +17,9 @@
 #include <QEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -34,14 +33,12 @@ const QString kThreeAndOne = QStringLiteral(
     "ShowName2=分部\r\nArea2=上海\r\nSiteWeb2=b.cn\r\nShowName3=南方\r\nArea3=广东\r\nSiteWeb3=c.cn\r\n"
     "[帐户信息2]\r\nNum=1\r\nShowName1=海外\r\nArea1=国外\r\nSiteWeb1=d.cn\r\n");
 
-class FrmSetTest : public ::testing::Test {
+class FrmSetTest : public TestSupport::FreshProcessTest {
 protected:
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        m_file = m_dir.filePath(QStringLiteral("Config.ini"));
-        AppPaths::setSettingsFile(m_file);
+        FreshProcessTest::SetUp();
+        m_file = m_settings.settingsFile();
         m_main.resize(800, 600);
         m_main.show();
     }
@@ -49,7 +46,7 @@ protected:
     void TearDown() override
     {
         delete m_dialog.data();
-        Dialogs::takeShown();
+        FreshProcessTest::TearDown();
     }
 
     void writeSettings(const QString &text) { TestSupport::writeFile(m_file, Gb18030::encode(text)); }
@@ -64,18 +61,8 @@ protected:
         m_dialog = new frmSet(&m_main);
         m_dialog->show();
         if (waitForColumns)
-            waitFor([this] { return !m_dialog->Timer1->isActive(); });
+            WaitUntil([this] { return !m_dialog->Timer1->isActive(); }, QDeadlineTimer(5000));
         return m_dialog;
-    }
-
-    template <typename Pred>
-    static bool waitFor(Pred done, int boundMs = 5000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < boundMs)
-            WaitPumping(2);
-        return done();
     }
 
     static QStringList messages()
@@ -86,7 +73,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir m_dir;
     QString m_file;
     QWidget m_main;
     QPointer<frmSet> m_dialog;
@@ -114,7 +100,7 @@ TEST_F(FrmSetTest, OpensWithTheFileAndBuildsTheSavedColumnsAfterAWhile)
     EXPECT_EQ(d->Text2.size(), 1);
     EXPECT_FALSE(d->Text2[0]->isVisible());
 
-    ASSERT_TRUE(waitFor([d] { return !d->Timer1->isActive(); }));
+    ASSERT_TRUE(WaitUntil([d] { return !d->Timer1->isActive(); }, QDeadlineTimer(5000)));
     ASSERT_EQ(d->Text2.size(), 4);
     ASSERT_EQ(d->Text4.size(), 2);
     const QString names[] = {QStringLiteral("总部"), QStringLiteral("分部"), QStringLiteral("南方")};
@@ -358,7 +344,7 @@ TEST_F(FrmSetTest, ARegionTheListLacksShowsCurrent)
 TEST_F(FrmSetTest, TheFirstSaveMakesTheSettingsFolder)
 {
     // As in the user's configuration folder before anything was saved.
-    m_file = m_dir.filePath(QStringLiteral("config/Vantrel/Config.ini"));
+    m_file = m_settings.filePath(QStringLiteral("config/Vantrel/Config.ini"));
     AppPaths::setSettingsFile(m_file);
     frmSet *d = open();
     d->Check3->setChecked(true);
@@ -370,7 +356,7 @@ TEST_F(FrmSetTest, TheFirstSaveMakesTheSettingsFolder)
 TEST_F(FrmSetTest, AFileThatCannotBeWrittenKeepsTheEdits)
 {
     // A folder where the file should be: no one, root included, writes it.
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
+    ASSERT_TRUE(QDir().mkdir(m_settings.settingsFile()));
     frmSet *d = open();
     int applied = 0;
     QObject::connect(d, &frmSet::applied, d, [&applied] { ++applied; });

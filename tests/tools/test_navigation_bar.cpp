@@ -3,39 +3,26 @@
 // standing still while a long operation holds its pane, and the tab named
 // after its page.
 #include "SimServer.h"
-#include "common/AppPaths.h"
 #include "common/Endpoints.h"
 #include "common/Lease.h"
 #include "common/WaitPumping.h"
 #include "common/browser/BrowserPane.h"
 #include "shell/NavigationBar.h"
-#include "support/TestSupport.h"
+#include "support/SimSuite.h"
 #include "tools/BrowsingTab.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
 namespace {
-
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(5);
-    return done();
-}
 
 QStringList items(const QComboBox *box)
 {
@@ -45,27 +32,12 @@ QStringList items(const QComboBox *box)
     return all;
 }
 
-class NavigationBarTest : public ::testing::Test {
+class NavigationBarTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
     void SetUp() override
     {
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        SimSuite::SetUp();
+        useSuiteSettings();
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 700);
         m_tab = new BrowsingTab(m_window.get(), QStringLiteral("WebBrowser4"), QStringLiteral("Toolbar4"),
@@ -74,7 +46,11 @@ protected:
         m_window->show();
     }
 
-    void TearDown() override { m_window.reset(); }
+    void TearDown() override
+    {
+        m_window.reset();
+        SimSuite::TearDown();
+    }
 
     static QString url(const QString &path) { return s_sim->baseUrl() + path; }
 
@@ -90,17 +66,12 @@ protected:
     bool visit(const QString &path)
     {
         pane()->navigate(url(path));
-        return waitFor([&] { return !pane()->isBusy() && box()->itemText(0) == url(path); });
+        return WaitUntil([&] { return !pane()->isBusy() && box()->itemText(0) == url(path); }, QDeadlineTimer(20000));
     }
 
-    static QTemporaryDir *s_dir;
-    static SimServer *s_sim;
     std::unique_ptr<QWidget> m_window;
     BrowsingTab *m_tab = nullptr;
 };
-
-QTemporaryDir *NavigationBarTest::s_dir = nullptr;
-SimServer *NavigationBarTest::s_sim = nullptr;
 
 TEST_F(NavigationBarTest, EachAddressOnceNewestFirst)
 {
@@ -125,7 +96,7 @@ TEST_F(NavigationBarTest, PickingAnEntryNavigatesOnce)
     // The user picks a from the list (index 1).
     box()->setCurrentIndex(1);
     QMetaObject::invokeMethod(box(), "activated", Q_ARG(int, 1));
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && box()->itemText(0) == url(a); }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && box()->itemText(0) == url(a); }, QDeadlineTimer(20000)));
     WaitPumping(200);
     EXPECT_EQ(pane()->loadSerial(), loads + 1);
     EXPECT_EQ(items(box()), (QStringList{url(a), url(b)}));
@@ -144,7 +115,7 @@ TEST_F(NavigationBarTest, EnterGoesToWhatWasTypedWhichIsListedOnceLoaded)
     QApplication::sendEvent(box(), &enter);
     EXPECT_EQ(pane()->loadSerial(), loads + 1);
     EXPECT_EQ(box()->count(), 1);
-    ASSERT_TRUE(waitFor([&] { return box()->count() == 2 && !pane()->isBusy(); }));
+    ASSERT_TRUE(WaitUntil([&] { return box()->count() == 2 && !pane()->isBusy(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(pane()->loadSerial(), loads + 1);
     EXPECT_EQ(box()->itemText(0), url(QStringLiteral("/publisher/help.asp")));
     EXPECT_EQ(pane()->currentAddress(), url(QStringLiteral("/publisher/help.asp")));
@@ -162,16 +133,16 @@ TEST_F(NavigationBarTest, ToolbarKeys)
     ASSERT_TRUE(visit(QStringLiteral("/publisher/wish")));
     ASSERT_TRUE(visit(QStringLiteral("/publisher/help.asp")));
     action("Back")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/wish")); }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/wish")); }, QDeadlineTimer(20000)));
     action("Forward")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/help.asp")); }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && pane()->currentAddress().endsWith(QLatin1String("/help.asp")); }, QDeadlineTimer(20000)));
 
     // Home is the publisher's home page, Search the search site.
     action("Home")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/publisher/")); }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && pane()->currentAddress() == url(QStringLiteral("/publisher/")); }, QDeadlineTimer(20000)));
     action("Search")->trigger();
     const QString searchSite = AppEndpoints().SearchSite + QLatin1Char('/');
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == searchSite; }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && pane()->currentAddress() == searchSite; }, QDeadlineTimer(20000)));
     // The search site's own page with its search box, not the console's login.
     EXPECT_FALSE(pane()->element(QStringLiteral("input"), QStringLiteral("wd")).isNull());
     EXPECT_TRUE(pane()->element(QStringLiteral("input"), QStringLiteral("entered_login")).isNull());
@@ -179,7 +150,7 @@ TEST_F(NavigationBarTest, ToolbarKeys)
     // Without a publisher site, Home is a blank page.
     AppEndpoints().PublisherSite.clear();
     action("Home")->trigger();
-    ASSERT_TRUE(waitFor([&] { return !pane()->isBusy() && pane()->currentAddress() == QLatin1String("about:blank"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !pane()->isBusy() && pane()->currentAddress() == QLatin1String("about:blank"); }, QDeadlineTimer(20000)));
 }
 
 TEST_F(NavigationBarTest, HeldPaneTakesNoNavigationFromTheBar)
@@ -207,13 +178,13 @@ TEST_F(NavigationBarTest, TabNamedAfterTheFirstTenCharactersOfTheTitle)
     QObject::connect(m_tab, &BrowsingTab::captionChanged, m_window.get(),
                      [&captions](const QString &caption) { captions << caption; });
     ASSERT_TRUE(visit(QStringLiteral("/publisher/")));
-    ASSERT_TRUE(waitFor([&] { return !captions.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !captions.isEmpty(); }, QDeadlineTimer(20000)));
     // The title "Vantrel 官方网站" has twelve characters.
     EXPECT_EQ(captions.last(), QStringLiteral("Vantrel 官方"));
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Vantrel 官方"));
     // A title's "&" is shown, not taken as the tab's shortcut mark.
     ASSERT_TRUE(visit(QStringLiteral("/s?wd=A%26B")));
-    ASSERT_TRUE(waitFor([&] { return captions.last() == QStringLiteral("A&B_模拟搜索"); })) << captions.last().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return captions.last() == QStringLiteral("A&B_模拟搜索"); }, QDeadlineTimer(20000))) << captions.last().toStdString();
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("A&&B_模拟搜索"));
 
     EXPECT_EQ(BrowsingTab::captionForTitle(QString()), QStringLiteral("浏览器"));

@@ -6,6 +6,7 @@
 #include "common/Lease.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "tools/ToolsPanel.h"
 
@@ -21,13 +22,8 @@
 
 namespace {
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
+using TestSupport::items;
+
 
 // The text Qt draws for a tooltip: one that looks like HTML is drawn as HTML.
 QString drawnToolTip(const QString &tip)
@@ -43,17 +39,11 @@ class ToolsPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        AppEndpoints() = Endpoints();
+        TestSupport::ResetProcessState();
         m_panel = new ToolsPanel(&m_page, m_host);
     }
 
-    void TearDown() override
-    {
-        Dialogs::takeShown();
-        AppEndpoints() = Endpoints();
-    }
+    void TearDown() override { TestSupport::ResetProcessState(); }
 
     void import(const QByteArray &bytes)
     {

@@ -10,6 +10,7 @@
 #include "common/browser/BrowserPane.h"
 #include "shell/Dialogs.h"
 #include "support/FakeMainHost.h"
+#include "support/SimSuite.h"
 #include "support/TestSupport.h"
 #include "tools/IpLookup.h"
 #include "tools/ToolRules.h"
@@ -17,10 +18,8 @@
 #include "tools/VisitorCapture.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -28,23 +27,8 @@
 
 namespace {
 
-template <typename Pred>
-bool waitFor(Pred done, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < boundMs)
-        WaitPumping(5);
-    return done();
-}
+using TestSupport::items;
 
-QStringList items(const QListWidget *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->item(i)->text();
-    return all;
-}
 
 // A visitor line as the capture takes it: the title without its closing parenthesis.
 QStringList linesOf(const QStringList &titles)
@@ -55,29 +39,12 @@ QStringList linesOf(const QStringList &titles)
     return lines;
 }
 
-class WebToolsTest : public ::testing::Test {
+class WebToolsTest : public TestSupport::SimSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        AppPaths::setSettingsFile(s_dir->filePath(QStringLiteral("Config.ini")));
-        s_sim = new SimServer;
-        ASSERT_TRUE(s_sim->start());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_sim;
-        s_sim = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
     void SetUp() override
     {
-        Dialogs::setHeadless(true);
-        Dialogs::takeShown();
-        TestSupport::writeFile(AppPaths::settingsFile(), s_sim->endpointsIni().toLatin1());
-        AppEndpoints() = Endpoints::load(AppPaths::settingsFile());
+        SimSuite::SetUp();
+        useSuiteSettings();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
         m_host = std::make_unique<FakeMainHost>(m_window.get());
@@ -92,7 +59,7 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        Dialogs::takeShown();
+        SimSuite::TearDown();
     }
 
     BrowserPane *pane(const char *name) const { return m_host->pane(QLatin1String(name)); }
@@ -102,7 +69,7 @@ protected:
     bool load(BrowserPane *p, const QString &address)
     {
         p->navigate(address);
-        return waitFor([&] { return !p->isBusy() && p->currentAddress() == address; });
+        return WaitUntil([&] { return !p->isBusy() && p->currentAddress() == address; }, QDeadlineTimer(30000));
     }
 
     // Signs in to the chat service in the top pane; it then shows the desk.
@@ -117,7 +84,7 @@ protected:
         submit.tag = QStringLiteral("input");
         submit.inputType = QStringLiteral("submit");
         top->click(top->findElement(submit));
-        return waitFor([&] { return !top->isBusy() && top->currentAddress().endsWith(QLatin1String("/kf/main.php")); });
+        return WaitUntil([&] { return !top->isBusy() && top->currentAddress().endsWith(QLatin1String("/kf/main.php")); }, QDeadlineTimer(30000));
     }
 
     bool openVisitors(int page)
@@ -129,18 +96,13 @@ protected:
     bool runLookup()
     {
         m_panel->Command22->click();
-        return waitFor([&] { return !m_panel->lookup()->isRunning(); }, 120000);
+        return WaitUntil([&] { return !m_panel->lookup()->isRunning(); }, QDeadlineTimer(120000));
     }
 
-    static QTemporaryDir *s_dir;
-    static SimServer *s_sim;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
     ToolsPanel *m_panel = nullptr;
 };
-
-QTemporaryDir *WebToolsTest::s_dir = nullptr;
-SimServer *WebToolsTest::s_sim = nullptr;
 
 TEST_F(WebToolsTest, FirstPressOnlyOpensTheTwoServicePages)
 {
@@ -149,11 +111,11 @@ TEST_F(WebToolsTest, FirstPressOnlyOpensTheTwoServicePages)
     m_host->rightTab = MainHost::RightTab::Console;
     m_panel->Command21->click();
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return !pane("WebBrowser2")->isBusy() && !pane("WebBrowser1")->isBusy()
                && pane("WebBrowser2")->currentAddress().endsWith(QLatin1String("/login.php"))
                && pane("WebBrowser1")->currentAddress().endsWith(QLatin1String("/tongji/"));
-    }));
+    }, QDeadlineTimer(30000)));
     EXPECT_TRUE(pane("WebBrowser2")->currentAddress().startsWith(AppEndpoints().ChatServiceSite));
     EXPECT_EQ(items(m_panel->List13), QStringList{QStringLiteral("61.135.1.1")});
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
@@ -402,7 +364,7 @@ TEST_F(WebToolsTest, QuickQueryFillsTheToolPageFormAndNothingElse)
     m_panel->List14->setCurrentRow(1);
     m_host->rightTab = MainHost::RightTab::Report;
     m_panel->QuickIpQuery();
-    ASSERT_TRUE(waitFor([&] { return !middle->isBusy() && middle->currentAddress().contains(QLatin1String("ip.asp")); }));
+    ASSERT_TRUE(WaitUntil([&] { return !middle->isBusy() && middle->currentAddress().contains(QLatin1String("ip.asp")); }, QDeadlineTimer(30000)));
     EXPECT_TRUE(middle->currentAddress().endsWith(QLatin1String("iptext=202.96.128.86")));
     EXPECT_TRUE(middle->bodyHtml().contains(QStringLiteral("广东省广州市")));
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);

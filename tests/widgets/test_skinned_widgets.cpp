@@ -1,3 +1,4 @@
+#include "common/WaitPumping.h"
 #include "widgets/MyCmd.h"
 #include "widgets/MyOpt.h"
 #include "widgets/Twips.h"
@@ -5,7 +6,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QSet>
 #include <QTimer>
@@ -63,23 +63,6 @@ void tick(SkinnedWidget &w)
     ASSERT_TRUE(timer->isActive());
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
-}
-
-// Runs the event loop until `done` holds or `boundMs` has passed; sleeps between checks.
-bool waitFor(const std::function<bool()> &done, int boundMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
-    check.start();
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 struct Clicks {
@@ -211,7 +194,7 @@ TEST_F(SkinnedWidgetTest, HoverEndsOnTheRealTimerAfterThePointerLeaves)
     moveTo(w, Inside);
     ASSERT_EQ(w.state(), SkinState::Over);
     QCursor::setPos(FarAway);
-    EXPECT_TRUE(waitFor([&w] { return w.state() == SkinState::None; }, 2000));
+    EXPECT_TRUE(WaitUntil([&w] { return w.state() == SkinState::None; }, QDeadlineTimer(2000)));
     EXPECT_FALSE(hoverTimerOf(w)->isActive());
 }
 

@@ -68,18 +68,6 @@ bool load(BrowserPane &pane, const QString &path, int timeoutMs)
     return pane.waitUntilLoaded(timeoutMs);
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        WaitPumping(20);
-    }
-    return true;
-}
-
 QString fetchText(const QString &path)
 {
     QNetworkAccessManager manager;

@@ -17,9 +17,6 @@ QString url(const QString &path);
 // Navigates and waits for the page; false when it did not load in `timeoutMs`.
 bool load(BrowserPane &pane, const QString &path, int timeoutMs = 20000);
 
-// Waits while events go on until `condition` holds, at most `timeoutMs`.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
-
 // A plain GET to the simulator outside the engine (e.g. its fetch counter).
 QString fetchText(const QString &path);
 

@@ -63,7 +63,7 @@ TEST(BrowserPane, BusyAndNotReadyUntilASlowPageHasLoaded)
     EXPECT_TRUE(pane.isBusy());
     EXPECT_EQ(pane.readyState(), 1);
 
-    ASSERT_TRUE(waitFor([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }, QDeadlineTimer(20000)));
     EXPECT_TRUE(pane.isBusy());
     EXPECT_EQ(pane.readyState(), 1);
     EXPECT_FALSE(pane.bodyHtml().contains(QStringLiteral("id=last")));
@@ -139,7 +139,7 @@ TEST(BrowserPane, FillsAFormAndClicksItsLink)
     const BrowserElement link = pane.element(QStringLiteral("A"), QStringLiteral("Submit"));
     ASSERT_FALSE(link.isNull());
     ASSERT_TRUE(link.click());
-    ASSERT_TRUE(waitFor([&] { return pane.currentTitle() == QStringLiteral("echo") && !pane.isBusy(); }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.currentTitle() == QStringLiteral("echo") && !pane.isBusy(); }, QDeadlineTimer(20000)));
 
     const QString echo = pane.bodyHtml();
     EXPECT_TRUE(echo.contains(QStringLiteral("data-name=entered_login>user1</DIV>"))) << echo.toStdString();
@@ -310,11 +310,11 @@ TEST(BrowserPane, PageDialogsAreAnsweredSilently)
     ElementQuery result;
     result.nameOrId = QStringLiteral("result");
     QString text;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::optional<ElementInfo> info = pane.describe(pane.findElement(result));
         text = info ? info->text : QString();
         return text.endsWith(QStringLiteral("done"));
-    })) << text.toStdString();
+    }, QDeadlineTimer(20000))) << text.toStdString();
     // As if every dialog had been dismissed.
     EXPECT_EQ(text, QStringLiteral("confirm=false prompt=null done"));
     EXPECT_TRUE(newWindows(before).isEmpty());
@@ -344,7 +344,7 @@ TEST(BrowserPane, HangingPageEndsInASoftFailureAndStops)
     EXPECT_TRUE(pane.isBusy());
     EXPECT_EQ(pane.readyState(), 1);
     // What has arrived can be read meanwhile.
-    ASSERT_TRUE(waitFor([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }, QDeadlineTimer(20000)));
 
     pane.stop();
     EXPECT_FALSE(pane.isBusy());
@@ -361,7 +361,7 @@ TEST(BrowserPane, NewNavigationReplacesAHangingOne)
 {
     BrowserPane pane;
     ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/hang"))));
-    ASSERT_TRUE(waitFor([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.bodyHtml().contains(QStringLiteral("id=first")); }, QDeadlineTimer(20000)));
     ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/slow?ms=2000"))));
     // The end of the abandoned load must not end the new one.
     WaitPumping(200);
@@ -382,7 +382,7 @@ TEST(BrowserPane, NavigationThatReplacesAnUnansweredOneIsTheOneWaitedFor)
     clock.start();
     ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/late?ms=1000"))));
     const quint64 serial = pane.loadSerial();
-    ASSERT_TRUE(waitFor([&] { return pane.completedSerial() >= serial && pane.readyState() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.completedSerial() >= serial && pane.readyState() == 4; }, QDeadlineTimer(20000)));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("id=last"))) << pane.bodyHtml().toStdString();
 }
@@ -488,7 +488,7 @@ TEST(BrowserPane, CompletionEventsComeInOrderWithTheAddress)
         EXPECT_EQ(a, address);
     });
     ASSERT_TRUE(load(pane, QStringLiteral("/s?wd=") + kKeyword));
-    ASSERT_TRUE(waitFor([&] { return order.size() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return order.size() >= 2; }, QDeadlineTimer(20000)));
     EXPECT_EQ(order, QStringList({QStringLiteral("navigation"), QStringLiteral("document")}));
     EXPECT_EQ(address, url(QStringLiteral("/s?wd=") + kEncodedKeyword));
 }
@@ -506,7 +506,7 @@ TEST(BrowserPane, HandlersMayNavigateOrDeleteThePane)
             delete p;
     });
     ASSERT_TRUE(pane->navigate(url(QStringLiteral("/test/echo?step=1"))));
-    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+    EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(completions, 2);
 }
 
@@ -619,12 +619,12 @@ TEST(BrowserPane, KilledRendererFailsSoftlyAndThePageComesBack)
     const qint64 pid = pageOf(pane)->renderProcessPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return pane.rendererLostAt() == shown; }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.rendererLostAt() == shown; }, QDeadlineTimer(20000)));
     // What belonged to the page that went fails.
     EXPECT_FALSE(input.setValue(QStringLiteral("x")));
 
     // The pane loads its page again by itself, in a new render process.
-    ASSERT_TRUE(waitFor([&] { return pane.loadSerial() > shown && !pane.isBusy(); }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.loadSerial() > shown && !pane.isBusy(); }, QDeadlineTimer(20000)));
     const quint64 reload = pane.loadSerial();
     EXPECT_EQ(pane.readyState(), 4);
     EXPECT_TRUE(pane.lastLoadArrived());
@@ -635,7 +635,7 @@ TEST(BrowserPane, KilledRendererFailsSoftlyAndThePageComesBack)
 
     // Once per load: a page whose renderer ends again is left as it is.
     ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return pane.rendererLostAt() == reload; }));
+    ASSERT_TRUE(WaitUntil([&] { return pane.rendererLostAt() == reload; }, QDeadlineTimer(20000)));
     WaitPumping(500);
     EXPECT_EQ(pane.loadSerial(), reload);
     EXPECT_FALSE(pane.isBusy());

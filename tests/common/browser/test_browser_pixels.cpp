@@ -1,5 +1,6 @@
 #include "BrowserTestSupport.h"
 #include "common/browser/BrowserPane.h"
+#include "common/WaitPumping.h"
 
 #include <QImage>
 #include <QSet>
@@ -35,10 +36,10 @@ TEST(BrowserPanePixels, ForeignImageIsTakenFromTheScreenWithoutAFetch)
     const QString fetchesBefore = fetchText(QStringLiteral("/test/picture-count"));
     QImage picture;
     // The foreign image may still be on its way when the page is complete.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         picture = image.picture();
         return !picture.isNull() && distinctColours(picture) > 2;
-    }));
+    }, QDeadlineTimer(20000)));
     // The element's own rectangle, drawn: background, noise and four digits.
     EXPECT_NEAR(picture.width(), 80 * picture.devicePixelRatio(), 2);
     EXPECT_NEAR(picture.height(), 30 * picture.devicePixelRatio(), 2);

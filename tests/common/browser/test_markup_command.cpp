@@ -4,59 +4,32 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QLockFile>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
 using namespace BrowserTestSupport;
 
-struct MarkupRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using MarkupRun = TestSupport::CommandRun;
 
-// Runs the program as a user would: no display, nothing prepared for the
-// engine; the program sets up the rest itself. (As root it must switch the
-// sandbox off on its own; other users keep what the test run was given.)
+// Runs the program as a user would (TestSupport::runCommand says how).
 MarkupRun runMarkup(const QString &address, const QString &timeScale = QString(), QString config = QString(),
                     const QString &cacheHome = QString())
 {
     static QTemporaryDir dir;
     if (config.isEmpty())
         config = dir.filePath(QStringLiteral("Config.ini"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS",
-                             "VANTREL_TIME_SCALE"})
-        env.remove(QString::fromLatin1(name));
-    if (::geteuid() == 0)
-        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    QMap<QString, QString> env;
     if (!timeScale.isEmpty())
         env.insert(QStringLiteral("VANTREL_TIME_SCALE"), timeScale);
     if (!cacheHome.isEmpty())
         env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
-
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QDir(TestSupport::binDir()).filePath(QStringLiteral("vantrel")),
-                  {QStringLiteral("markup"), QStringLiteral("--config"), config, address});
-    MarkupRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return TestSupport::runCommand({QStringLiteral("markup"), QStringLiteral("--config"), config, address}, env, 120000);
 }
 
 TEST(MarkupCommand, PrintsTheLegacyBodyMarkup)
