@@ -349,12 +349,8 @@ bool RankingHistory::open(const QString &path, Mode mode)
 
     // The version first, before anything could write: a newer file stays as it is.
     const std::optional<int> version = schemaVersion();
-    if (!version || *version > kSchemaVersion) {
-        const QString why = m_error;
-        close();
-        m_error = why;
-        return false;
-    }
+    if (!version || *version > kSchemaVersion)
+        return closeFailed();
     if (*version == 0) {
         if (!m_writable) {
             // An empty file that may not be written: an empty history.
@@ -362,20 +358,12 @@ bool RankingHistory::open(const QString &path, Mode mode)
                 m_error = readOnlyReason;
             return true;
         }
-        if (!createSchema()) {
-            const QString why = m_error;
-            close();
-            m_error = why;
-            return false;
-        }
+        if (!createSchema())
+            return closeFailed();
     } else if (*version < kSchemaVersion && m_writable) {
         // An older layout is read as it is; brought up to date only where it may be written.
-        if (!upgradeSchema(*version)) {
-            const QString why = m_error;
-            close();
-            m_error = why;
-            return false;
-        }
+        if (!upgradeSchema(*version))
+            return closeFailed();
     }
     if (m_writable) {
         // WAL: each keyword's write is one short append, and a reader never waits for it.
@@ -385,6 +373,14 @@ bool RankingHistory::open(const QString &path, Mode mode)
         m_error = readOnlyReason;
     }
     return true;
+}
+
+bool RankingHistory::closeFailed()
+{
+    const QString why = m_error;
+    close();
+    m_error = why;
+    return false;
 }
 
 std::optional<int> RankingHistory::schemaVersion() const
@@ -512,24 +508,32 @@ qint64 RankingHistory::beginRun(const HistoryRun &run, const QStringList &keywor
             m_error = QStringLiteral("文件是只读的");
         return 0;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
+    const qint64 id = insertRun(run.started.isValid() ? run.started : QDateTime::currentDateTime(), run.origin,
+                                run.region, run.displayAddress,
+                                run.planned > 0 ? run.planned : int(keywords.size()), listKeyOf(keywords));
+    if (id != 0)
+        dropOldPages(keepPagesRuns);
+    return id;
+}
+
+qint64 RankingHistory::insertRun(const QDateTime &started, RunOrigin origin, const QString &region,
+                                 const QString &displayAddress, int planned, const QString &listKey)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned, list_key)"
                              " VALUES (?, NULL, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(msOf(run.started.isValid() ? run.started : QDateTime::currentDateTime()));
+    q.addBindValue(msOf(started));
     q.addBindValue(int(HistoryRun::State::Running));
-    q.addBindValue(int(run.origin));
-    q.addBindValue(run.region);
-    q.addBindValue(run.displayAddress);
-    q.addBindValue(run.planned > 0 ? run.planned : int(keywords.size()));
-    q.addBindValue(listKeyOf(keywords));
+    q.addBindValue(int(origin));
+    q.addBindValue(region);
+    q.addBindValue(displayAddress);
+    q.addBindValue(planned);
+    q.addBindValue(listKey);
     if (!q.exec()) {
         fail(QStringLiteral("写入失败"), q.lastError().text());
         return 0;
     }
-    const qint64 id = q.lastInsertId().toLongLong();
-    dropOldPages(keepPagesRuns);
-    return id;
+    return q.lastInsertId().toLongLong();
 }
 
 void RankingHistory::dropOldPages(int keepPagesRuns)
@@ -673,18 +677,12 @@ qint64 RankingHistory::continueRun(qint64 runId, const QStringList &keywords, in
         if (!q.exec())
             return abandon(q);
     } else {
-        q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned,"
-                                 " list_key) VALUES (?, NULL, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(msOf(QDateTime::currentDateTime()));
-        q.addBindValue(int(HistoryRun::State::Running));
-        q.addBindValue(int(of->origin));
-        q.addBindValue(of->region);
-        q.addBindValue(of->displayAddress);
-        q.addBindValue(int(keywords.size()));
-        q.addBindValue(listKeyOf(keywords));
-        if (!q.exec())
-            return abandon(q);
-        target = q.lastInsertId().toLongLong();
+        target = insertRun(QDateTime::currentDateTime(), of->origin, of->region, of->displayAddress,
+                           int(keywords.size()), listKeyOf(keywords));
+        if (target == 0) {
+            db.rollback();
+            return 0;
+        }
     }
     QSqlQuery move(db), movePage(db);
     move.prepare(QStringLiteral("UPDATE entries SET run_id = ?, position = ? WHERE id = ?"));
@@ -763,16 +761,25 @@ QList<HistoryRun> RankingHistory::runs() const
         return found;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs ORDER BY started DESC, id DESC"))) {
+    q.prepare(QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM runs ORDER BY started DESC, id DESC"));
+    readRows(q, [&found](const QSqlQuery &row) { found << runFrom(row); });
+    return found;
+}
+
+bool RankingHistory::readRows(QSqlQuery &q, const std::function<void(const QSqlQuery &)> &row) const
+{
+    if (!q.exec()) {
         readFailure(q.lastError().text());
-        return found;
+        return false;
     }
     while (q.next())
-        found << runFrom(q);
+        row(q);
     // A read that stops on a damaged page ends like one at the last row.
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
         readFailure(q.lastError().text());
-    return found;
+        return false;
+    }
+    return true;
 }
 
 std::optional<HistoryRun> RankingHistory::run(qint64 runId) const
@@ -820,14 +827,7 @@ QList<HistoryEntry> RankingHistory::selectEntries(const QString &whereAndOrder, 
     q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom + whereAndOrder);
     for (const QVariant &value : values)
         q.addBindValue(value);
-    if (!q.exec()) {
-        readFailure(q.lastError().text());
-        return found;
-    }
-    while (q.next())
-        found << entryFrom(q);
-    if (q.lastError().isValid())
-        readFailure(q.lastError().text());
+    readRows(q, [&found](const QSqlQuery &row) { found << entryFrom(row); });
     return found;
 }
 
@@ -838,18 +838,9 @@ bool RankingHistory::forEachEntry(const std::function<void(const HistoryEntry &)
         return true;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
-                + QStringLiteral(" ORDER BY r.started, r.id, e.position, e.id"))) {
-        readFailure(q.lastError().text());
-        return false;
-    }
-    while (q.next())
-        visit(entryFrom(q));
-    if (q.lastError().isValid()) {
-        readFailure(q.lastError().text());
-        return false;
-    }
-    return true;
+    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + kEntryFrom
+              + QStringLiteral(" ORDER BY r.started, r.id, e.position, e.id"));
+    return readRows(q, [&visit](const QSqlQuery &row) { visit(entryFrom(row)); });
 }
 
 std::optional<QString> RankingHistory::page(qint64 entryId) const
@@ -885,13 +876,6 @@ QList<HistoryRun> RankingHistory::sameListRuns(qint64 runId) const
     q.addBindValue(of->listKey);
     q.addBindValue(of->displayAddress);
     q.addBindValue(of->region);
-    if (!q.exec()) {
-        readFailure(q.lastError().text());
-        return found;
-    }
-    while (q.next())
-        found << runFrom(q);
-    if (q.lastError().isValid())
-        readFailure(q.lastError().text());
+    readRows(q, [&found](const QSqlQuery &row) { found << runFrom(row); });
     return found;
 }

@@ -24,6 +24,8 @@ QString HistoryCategoryLabel(HistoryCategory category);
 HistoryCategory HistoryCategoryOf(const QString &line, bool failed);
 
 // One batch run.
+class QSqlQuery;
+
 struct HistoryRun {
     enum class State { Running = 0, Done = 1, Stopped = 2 }; // Running also for a run that was cut off
 
@@ -156,6 +158,14 @@ private:
     bool fail(const QString &what, const QString &detail) const;
     // A read that failed: the reason, and readFailed() until the next read.
     void readFailure(const QString &detail) const;
+    // Runs the prepared `q` and hands each row to `row`; false, as a read
+    // failure, when the query fails or stops short of its last row.
+    bool readRows(QSqlQuery &q, const std::function<void(const QSqlQuery &)> &row) const;
+    // Adds a running run; its number, or 0 with the reason.
+    qint64 insertRun(const QDateTime &started, RunOrigin origin, const QString &region,
+                     const QString &displayAddress, int planned, const QString &listKey);
+    // Ends an open that went wrong, keeping the reason it failed with.
+    bool closeFailed();
     // The entries matching the bound values: `whereAndOrder` is a WHERE clause
     // with a "?" for each and its ORDER BY.
     QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariantList &values) const;

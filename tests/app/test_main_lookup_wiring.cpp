@@ -47,6 +47,17 @@ protected:
         TestSupport::UseDemoSession();
     }
 
+    // The main window shown with `settings` as its settings file, applied as at start-up.
+    static std::unique_ptr<frmMain> shownWithSettings(const QString &settings)
+    {
+        TestSupport::writeFile(AppPaths::settingsFile(), Gb18030::encode(settings));
+        auto window = TestSupport::MainWindowWithoutStartup();
+        LoadSettings();
+        window->ranking->applySettings(AppSettings());
+        window->show();
+        return window;
+    }
+
     static void rightPress(QWidget *w)
     {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
@@ -151,16 +162,11 @@ TEST_F(MainLookupWiringTest, TheRunsRegionFollowsTheBoxWhileTheLookUpWaits)
 
 TEST_F(MainLookupWiringTest, ANewerFavouriteClickWinsOverAnOlderOneStillLookingUp)
 {
-    TestSupport::writeFile(AppPaths::settingsFile(),
-                           Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=2\r\nShowName1=总部\r\nArea1=北京\r\n"
-                                                          "SiteWeb1=a.cn\r\nShowName2=分部\r\nArea2=上海\r\n"
-                                                          "SiteWeb2=b.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
-    const auto window = TestSupport::MainWindowWithoutStartup();
+    const auto window = shownWithSettings(QStringLiteral("[帐户信息1]\r\nNum=2\r\nShowName1=总部\r\nArea1=北京\r\n"
+                                                         "SiteWeb1=a.cn\r\nShowName2=分部\r\nArea2=上海\r\n"
+                                                         "SiteWeb2=b.cn\r\n[帐户信息2]\r\nNum=0\r\n"));
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    LoadSettings();
-    r->applySettings(AppSettings());
-    main.show();
     ASSERT_EQ(r->Label14.size(), 2);
     r->Check2->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
@@ -176,15 +182,10 @@ TEST_F(MainLookupWiringTest, ANewerFavouriteClickWinsOverAnOlderOneStillLookingU
 
 TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
 {
-    TestSupport::writeFile(AppPaths::settingsFile(),
-                           Gb18030::encode(QStringLiteral("[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\n"
-                                                          "SiteWeb1=a.cn\r\n[帐户信息2]\r\nNum=0\r\n")));
-    const auto window = TestSupport::MainWindowWithoutStartup();
+    const auto window = shownWithSettings(QStringLiteral("[帐户信息1]\r\nNum=1\r\nShowName1=总部\r\nArea1=北京\r\n"
+                                                         "SiteWeb1=a.cn\r\n[帐户信息2]\r\nNum=0\r\n"));
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    LoadSettings();
-    r->applySettings(AppSettings());
-    main.show();
     ASSERT_EQ(r->Label14.size(), 1);
 
     main.MenuSet->trigger();
