@@ -33,11 +33,6 @@ void readGroup(const IniFile &ini, const QString &section, FavouriteGroup &group
     }
 }
 
-QString flagText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 void writeGroup(IniFile &ini, const QString &section, const FavouriteGroup &group)
 {
     const int count = qBound(0, group.Num, FavouriteGroup::Capacity);

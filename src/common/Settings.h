@@ -31,6 +31,8 @@ struct Settings {
     FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
 
     static bool flag(const QString &value) { return value.trimmed().toInt() != 0; }
+    // How a flag is written: "1" or "0".
+    static QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
     // The parts of the settings one save writes; every other line of the file stays as it is.
     enum Part {

@@ -830,11 +830,10 @@ RankingPanel::LookupOptions RankingPanel::lookupOptions() const
 
 void RankingPanel::storeOptions(Settings &settings) const
 {
-    const auto flag = [](const QCheckBox *box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    settings.Price = flag(Check1);
-    settings.Shi1 = flag(Check2);
-    settings.Shi2 = flag(Check7);
-    settings.chkUrl = flag(Check5);
+    settings.Price = Settings::flagText(Check1->isChecked());
+    settings.Shi1 = Settings::flagText(Check2->isChecked());
+    settings.Shi2 = Settings::flagText(Check7->isChecked());
+    settings.chkUrl = Settings::flagText(Check5->isChecked());
     settings.strUrl = Text2->text();
 }
 

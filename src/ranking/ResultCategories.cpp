@@ -1,7 +1,5 @@
 #include "ResultCategories.h"
 
-#include "RunResults.h"
-
 QString Percent(qsizetype x, qsizetype n)
 {
     if (n == 0)
@@ -23,7 +21,3 @@ QString BuildStatisticsText(qsizetype n, qsizetype a, qsizetype b, qsizetype r, 
            + QStringLiteral("% 未检测到") + Percent(z, n) + QStringLiteral("%");
 }
 
-QString StatisticsForResults(const QStringList &results)
-{
-    return RunResults::statisticsOf(results).text();
-}

@@ -9,10 +9,6 @@
 // (1 of 3 gives 33.3333333333333, 1 of 2 gives 50); 0 when n is 0.
 QString Percent(qsizetype x, qsizetype n);
 
-// The statistics text for a list of result lines, one per keyword checked
-// (RunResults counts them).
-QString StatisticsForResults(const QStringList &results);
-
 // The statistics text of a run: N keywords, A promoted finds, B link finds,
 // R right-hand finds, Z not found, T checks that failed ("查询超时"). Six lines
 // joined by CR LF; with T > 0 a line for the failed checks stands before the

@@ -67,12 +67,6 @@ QComboBox *countBox(QWidget *parent, const char *name, int left, int top, int wi
     return box;
 }
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// Why the settings file could not be written, in the user's words.
 } // namespace
 
 frmSet::frmSet(QWidget *mainWindow)
@@ -310,12 +304,12 @@ void frmSet::apply()
 
     Settings settings;
     settings.AutoLoadPlan = Check1->isChecked() ? 1 : 0;
-    settings.Price = flag(Check3->isChecked());
-    settings.Shi1 = flag(Check4->isChecked());
-    settings.Shi2 = flag(Check5->isChecked());
-    settings.chkUrl = flag(Check2->isChecked());
+    settings.Price = Settings::flagText(Check3->isChecked());
+    settings.Shi1 = Settings::flagText(Check4->isChecked());
+    settings.Shi2 = Settings::flagText(Check5->isChecked());
+    settings.chkUrl = Settings::flagText(Check2->isChecked());
     settings.strUrl = Text1->text();
-    settings.KeepPages = flag(Check6->isChecked());
+    settings.KeepPages = Settings::flagText(Check6->isChecked());
     for (Group group : {Group::Upper, Group::Lower}) {
         const Rows r = rows(group);
         FavouriteGroup &favourites = group == Group::Upper ? settings.Upper : settings.Lower;

@@ -1,4 +1,5 @@
 #include "ranking/ResultCategories.h"
+#include "ranking/RunResults.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,19 @@ TEST(BuildStatisticsText, Counts)
     EXPECT_FALSE(BuildStatisticsText(7, 1, 2, 3, 1).endsWith("\r\n"));
 }
 
-TEST(StatisticsForResults, FailedChecksCountOnTheirOwnNotAsNotFound)
+TEST(StatisticsOfResults, FailedChecksCountOnTheirOwnNotAsNotFound)
 {
-    const QString text = StatisticsForResults({TimedOutResultLine(), QStringLiteral("无 推广0条 链接0条 右侧0条"),
-                                               TimedOutResultLine(), QStringLiteral("推广:第1名,共2条 链接0条 右侧0条")});
+    const QString text = RunResults::statisticsOf({TimedOutResultLine(), QStringLiteral("无 推广0条 链接0条 右侧0条"),
+                                                   TimedOutResultLine(),
+                                                   QStringLiteral("推广:第1名,共2条 链接0条 右侧0条")})
+                             .text();
     EXPECT_EQ(text, QStringLiteral("查看排名完成!共有关键词4个,其中:\r\n推广位:1个 占25%\r\n链接位:0个 占0%\r\n"
                                    "右侧:0个 占0%\r\n未检测到:1个 占25%\r\n查询超时:2个 占50%\r\n"
                                    "总计:左侧25% 右侧0% 未检测到25%"));
     // Without a failed check, the text has no such line.
-    EXPECT_FALSE(StatisticsForResults({QStringLiteral("无 推广0条 链接0条 右侧0条")}).contains(QStringLiteral("查询超时")));
+    EXPECT_FALSE(RunResults::statisticsOf({QStringLiteral("无 推广0条 链接0条 右侧0条")})
+                     .text()
+                     .contains(QStringLiteral("查询超时")));
     // A failed check is still filed under "无".
     EXPECT_EQ(ClassifyResultLine(TimedOutResultLine()), QList<ResultView>{ViewNone});
 }

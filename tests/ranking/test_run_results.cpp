@@ -85,7 +85,7 @@ TEST(RunResults, TheWindowAndTheCommandLineCountAlike)
     run.appendKeywords(numbered(results.size()));
     runThrough(run, results);
     EXPECT_EQ(RunResults::statisticsOf(results), run.statistics());
-    EXPECT_EQ(StatisticsForResults(results), run.statisticsText());
+    EXPECT_EQ(RunResults::statisticsOf(results).text(), run.statisticsText());
     EXPECT_EQ(run.statisticsText(),
               QStringLiteral("查看排名完成!共有关键词9个,其中:\r\n推广位:2个 占22.2222222222222%\r\n"
                              "链接位:1个 占11.1111111111111%\r\n右侧:3个 占33.3333333333333%\r\n"
