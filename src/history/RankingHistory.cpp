@@ -879,3 +879,20 @@ QList<HistoryRun> RankingHistory::sameListRuns(qint64 runId) const
     readRows(q, [&found](const QSqlQuery &row) { found << runFrom(row); });
     return found;
 }
+
+// TODO(competitors): read from the ads table.
+QList<AdEntry> RankingHistory::ads(qint64) const
+{
+    return {};
+}
+
+QList<HistoryEntry> RankingHistory::entriesWithAds(qint64 runId) const
+{
+    return entries(runId);
+}
+
+QList<SitePlacing> RankingHistory::sitePlacings(const QString &, const QString &, const QString &,
+                                                const QString &) const
+{
+    return {};
+}

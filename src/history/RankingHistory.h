@@ -63,10 +63,21 @@ struct HistoryEntry {
     BlockHit right{BlockHit::Right, 0, 0};
     QDateTime checkedAt;
     bool hasPage = false;
+    // Every ad of its page (none for a failed check). Written by addEntry;
+    // read only by the reads that say so.
+    QList<AdEntry> ads;
     // Of its run, for the tables and exports that list entries of several runs.
     QDateTime runStarted;
     QString runRegion;
     QString runDisplayAddress;
+};
+
+// Where a site stood on one keyword's page in one run: its first entry in
+// each block (推广, 链接, 右侧), 0 where it shows none.
+struct SitePlacing {
+    qint64 runId = 0;
+    QDateTime runStarted;
+    short position[3] = {0, 0, 0};
 };
 
 // The ranking history: every batch run and its keywords in an SQLite file
@@ -142,6 +153,14 @@ public:
     // Every entry of every run, oldest run first, each run in list order;
     // false when the file could not be read to the end.
     bool forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const;
+    // The ads of one entry, in block then page order.
+    QList<AdEntry> ads(qint64 entryId) const;
+    // The run's entries in list order, each with its ads.
+    QList<HistoryEntry> entriesWithAds(qint64 runId) const;
+    // Where `site` stood on the keyword's page in each run of one display
+    // address and region that checked it, oldest first; a failed check is left out.
+    QList<SitePlacing> sitePlacings(const QString &keyword, const QString &displayAddress, const QString &region,
+                                    const QString &site) const;
     // The stored page of an entry; nullopt when none was kept.
     std::optional<QString> page(qint64 entryId) const;
     // The runs that checked the same keywords for the same display address in

@@ -42,3 +42,40 @@ QString TimedOutResultLine()
 {
     return QStringLiteral("查询超时");
 }
+
+QString AdBlockLabel(short block)
+{
+    switch (block) {
+    case BlockHit::Promoted:
+        return QStringLiteral("推广");
+    case BlockHit::Link:
+        return QStringLiteral("链接");
+    case BlockHit::Right:
+        return QStringLiteral("右侧");
+    }
+    return QString();
+}
+
+short ResultLineBlock(const QString &line)
+{
+    if (line.startsWith(kPromotedHit))
+        return BlockHit::Promoted;
+    if (line.startsWith(kLinkHit))
+        return BlockHit::Link;
+    if (line.startsWith(kRightHit))
+        return BlockHit::Right;
+    return 0;
+}
+
+QString AdAddressOf(const QString &entryHtml)
+{
+    return entryHtml; // TODO(competitors): the rule above
+}
+
+QString AdSiteOf(const QString &address)
+{
+    QString site = address.left(address.indexOf(QLatin1Char('/'))).toLower();
+    if (site.startsWith(QLatin1String("www.")))
+        site.remove(0, 4);
+    return site;
+}

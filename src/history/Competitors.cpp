@@ -1,0 +1,7 @@
+#include "Competitors.h"
+
+// TODO(competitors)
+QList<CompetitorSite> CompetitorTable(const QList<HistoryEntry> &, const QString &)
+{
+    return {};
+}
