@@ -278,6 +278,7 @@ void SimServerCore::addRoutes()
     addToolSiteRoutes();
     addPublisherRoutes();
     addTestRoutes();
+    addRobotRoutes();
     Get(".*", [](const httplib::Request &, httplib::Response &res) { notFound(res); });
 }
 
@@ -408,7 +409,7 @@ QString SimServerCore::applyControl(const Params &params)
         const SimFaults::SearchFault *fault;
     };
     std::optional<SearchChoice> search;
-    std::optional<QString> keyword, latest, captcha;
+    std::optional<QString> keyword, latest, captcha, robot;
     std::optional<bool> other;
     std::optional<int> day;
     const SimFaults::PriceFault *price = nullptr;
@@ -461,6 +462,8 @@ QString SimServerCore::applyControl(const Params &params)
             price = SimFaults::priceFaults().find(p.second);
             if (!price)
                 return QStringLiteral("unknown price switch: ") + p.second;
+        } else if (p.first == QLatin1String("robot")) {
+            robot = p.second;
         } else if (p.first == QLatin1String("captcha")) {
             if (p.second != QLatin1String("random") && !CaptchaImage::isValidCode(p.second))
                 return QStringLiteral("not a picture code: ") + p.second;
@@ -476,6 +479,11 @@ QString SimServerCore::applyControl(const Params &params)
                 return QStringLiteral("unknown key: ") + p.first;
             }
         }
+    }
+    if (robot) {
+        QString error;
+        if (!m_robot.set(*robot, ms, error))
+            return error;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -611,6 +619,11 @@ void SimServer::setPriceTool(PriceToolSwitch::Mode mode, int slowMs)
 {
     if (m_core)
         m_core->m_priceTool.set(mode, slowMs);
+}
+
+QList<SimRobot::Post> SimServer::robotPosts() const
+{
+    return m_core ? m_core->m_robot.posts() : QList<SimRobot::Post>();
 }
 
 int SimServer::loginSubmits() const

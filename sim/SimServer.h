@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PriceToolSwitch.h"
+#include "SimRobot.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -77,6 +78,10 @@ class SimServerCore;
 //   /test/picture, /test/picture.png, /test/picture-count   picture code, a new PNG on every
 //                        fetch, and the number of fetches so far
 //   /test/big?rows=N     a console-like table of N rows (8000 rows: about 1.9 MB)
+//   /robot/send?...      a group chat robot's webhook (POST): keeps the post and
+//                        answers {"errcode":0,"errmsg":"ok"} (see robot=...)
+//   /sim/robot           what the robot was sent, one post per line: the address
+//                        as requested (path and query), TAB, the body
 //   /sim/control?...     switches, answers "ok" (400 and a reason for a bad request)
 //   /sim/fault?wd=KEYWORD  how the search switches answer that keyword's page now:
 //                        normal, slow, hang, status, drop, nocounter, download or abort
@@ -120,6 +125,11 @@ class SimServerCore;
 //   price=hang           the price tool page never answers (until stop(), at most 10 minutes)
 //   price=status         the price tool page answers status 500 with a short page
 //   price=drop           the price tool page closes the connection without an answer
+//   robot=normal         the robot takes every post again
+//   robot=fail           the robot answers every post with status 500
+//   robot=failonce       the next post fails with status 500, later ones are taken
+//   robot=refuse         the robot answers errcode 310000 (a signature that does not match)
+//   robot=slow&ms=N      the robot answers N ms late (default 2000)
 //   accountdata, pagesize, total, paging, listfault   the account lists' switches (AccountConsole.h)
 // A switch holds for every later request until it is set again.
 class SimServer
@@ -171,6 +181,9 @@ public:
     bool control(const QString &query);
     // How the price tool page answers (see price=...).
     void setPriceTool(PriceToolSwitch::Mode mode, int slowMs = PriceToolSwitch::DefaultSlowMs);
+
+    // What the chat robot was sent since start(), oldest first.
+    QList<SimRobot::Post> robotPosts() const;
 
     // Ends every open connection at once (hanging pages included) and joins
     // the server's threads. Safe to call twice.

@@ -4,6 +4,7 @@
 #include "PriceToolSwitch.h"
 #include "SimFaults.h"
 #include "SimLogin.h"
+#include "SimRobot.h"
 
 #include <httplib.h>
 
@@ -75,6 +76,7 @@ public:
     std::atomic<int> m_loginSubmits{0};
     std::atomic<int> m_loginDelayMs{0};
     PriceToolSwitch m_priceTool;
+    SimRobot m_robot; // has its own lock
 
     void shutDownConnections();
     // The switches of one /sim/control query; the reason when refused, else empty.
@@ -135,6 +137,9 @@ private:
 
     // TestSite.cpp
     void addTestRoutes();
+
+    // RobotSite.cpp
+    void addRobotRoutes();
 
     mutable std::mutex m_mutex;
     std::set<SimConnection *> m_connections;

@@ -45,6 +45,49 @@ void writeGroup(IniFile &ini, const QString &section, const FavouriteGroup &grou
     }
 }
 
+void readSchedule(const IniFile &ini, ScheduleOptions &schedule)
+{
+    const ScheduleOptions defaults;
+    auto text = [&ini](const char *key, const QString &fallback) {
+        return ini.value(kScheduleSection, QLatin1String(key)).value_or(fallback);
+    };
+    schedule.On = text("On", defaults.On);
+    schedule.EveryMinutes = wholeNumber(ini.value(kScheduleSection, QStringLiteral("EveryMinutes")),
+                                        defaults.EveryMinutes);
+    schedule.From = text("From", defaults.From);
+    schedule.To = text("To", defaults.To);
+    schedule.Weekdays = text("Weekdays", defaults.Weekdays);
+    schedule.AlertDrop = text("AlertDrop", defaults.AlertDrop);
+    schedule.AlertDropBy = wholeNumber(ini.value(kScheduleSection, QStringLiteral("AlertDropBy")),
+                                       defaults.AlertDropBy);
+    schedule.AlertLeftPromoted = text("AlertLeftPromoted", defaults.AlertLeftPromoted);
+    schedule.AlertLost = text("AlertLost", defaults.AlertLost);
+    schedule.AlertFailed = text("AlertFailed", defaults.AlertFailed);
+    schedule.AlertOvertaken = text("AlertOvertaken", defaults.AlertOvertaken);
+    schedule.Webhook = text("Webhook", defaults.Webhook);
+    schedule.WebhookSecret = text("WebhookSecret", defaults.WebhookSecret);
+}
+
+void writeSchedule(IniFile &ini, const ScheduleOptions &schedule)
+{
+    auto set = [&ini](const char *key, const QString &value) {
+        ini.setValue(kScheduleSection, QLatin1String(key), value);
+    };
+    set("On", Settings::flagText(Settings::flag(schedule.On)));
+    set("EveryMinutes", QString::number(schedule.EveryMinutes));
+    set("From", TrimSpaces(schedule.From));
+    set("To", TrimSpaces(schedule.To));
+    set("Weekdays", TrimSpaces(schedule.Weekdays));
+    set("AlertDrop", Settings::flagText(Settings::flag(schedule.AlertDrop)));
+    set("AlertDropBy", QString::number(schedule.AlertDropBy));
+    set("AlertLeftPromoted", Settings::flagText(Settings::flag(schedule.AlertLeftPromoted)));
+    set("AlertLost", Settings::flagText(Settings::flag(schedule.AlertLost)));
+    set("AlertFailed", Settings::flagText(Settings::flag(schedule.AlertFailed)));
+    set("AlertOvertaken", Settings::flagText(Settings::flag(schedule.AlertOvertaken)));
+    set("Webhook", TrimSpaces(schedule.Webhook));
+    set("WebhookSecret", TrimSpaces(schedule.WebhookSecret));
+}
+
 } // namespace
 
 bool Settings::save(const QString &file, int parts, QString *error) const
@@ -67,6 +110,8 @@ bool Settings::save(const QString &file, int parts, QString *error) const
         writeGroup(*ini, kUpperFavouritesSection, Upper);
         writeGroup(*ini, kLowerFavouritesSection, Lower);
     }
+    if (parts & ScheduleAndAlerts)
+        writeSchedule(*ini, Schedule);
     return ini->save(file, error);
 }
 
@@ -98,6 +143,7 @@ void LoadSettings(Settings &settings, const QString &file)
         settings.KeepPagesRuns = defaults.KeepPagesRuns;
     readGroup(ini, kUpperFavouritesSection, settings.Upper);
     readGroup(ini, kLowerFavouritesSection, settings.Lower);
+    readSchedule(ini, settings.Schedule);
 }
 
 void LoadSettings()

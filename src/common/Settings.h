@@ -14,6 +14,25 @@ struct FavouriteGroup {
     std::array<QString, Capacity + 1> SiteWeb;
 };
 
+// Section "定时": when the ranking list runs by itself, the alert rules and
+// the chat robot the alerts go to. Times are "HH:MM"; weekdays the digits of
+// the chosen days, 1 Monday to 7 Sunday. Flags as in "选项".
+struct ScheduleOptions {
+    QString On = QStringLiteral("0");
+    int EveryMinutes = 60;
+    QString From = QStringLiteral("00:00");
+    QString To = QStringLiteral("00:00"); // From = To: the whole day
+    QString Weekdays = QStringLiteral("1234567");
+    QString AlertDrop = QStringLiteral("1");
+    int AlertDropBy = 2;
+    QString AlertLeftPromoted = QStringLiteral("1");
+    QString AlertLost = QStringLiteral("1");
+    QString AlertFailed = QStringLiteral("1");
+    QString AlertOvertaken = QStringLiteral("1");
+    QString Webhook;       // the robot's address; empty: no robot
+    QString WebhookSecret; // its signing secret; empty: unsigned
+};
+
 // The options of section "选项" and the two favourite groups, as read from the
 // settings file. Flags keep the text that was read; flag() takes them as 0 or 1.
 struct Settings {
@@ -29,6 +48,7 @@ struct Settings {
     int KeepPagesRuns = 20;                  // the runs whose pages are kept, newest first
     FavouriteGroup Upper; // section "帐户信息1", region box Combo1(0)
     FavouriteGroup Lower; // section "帐户信息2", region box Combo1(1)
+    ScheduleOptions Schedule; // section "定时"
 
     static bool flag(const QString &value) { return value.trimmed().toInt() != 0; }
     // How a flag is written: "1" or "0".
@@ -39,7 +59,8 @@ struct Settings {
         RankingOptions = 0x1, // Price, Shi1, Shi2, chkUrl, strUrl: what the ranking panel shows
         StartOptions = 0x2,   // AutoLoadPlan, KeepPages
         Favourites = 0x4,     // both groups: Num and the entries up to it
-        AllParts = RankingOptions | StartOptions | Favourites,
+        AllParts = RankingOptions | StartOptions | Favourites, // what the settings dialog shows
+        ScheduleAndAlerts = 0x8, // section "定时", written by its own dialog
     };
 
     // Writes `parts` into `file` in one replacement of the file: every value
@@ -53,6 +74,7 @@ struct Settings {
 inline const QString kOptionsSection = QStringLiteral("选项");
 inline const QString kUpperFavouritesSection = QStringLiteral("帐户信息1");
 inline const QString kLowerFavouritesSection = QStringLiteral("帐户信息2");
+inline const QString kScheduleSection = QStringLiteral("定时");
 
 // The program's in-memory settings.
 Settings &AppSettings();

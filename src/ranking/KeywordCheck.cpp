@@ -25,6 +25,30 @@ qint64 now()
 
 } // namespace
 
+CrashReloadHold::CrashReloadHold(const QList<BrowserPane *> &panes)
+{
+    for (BrowserPane *pane : panes) {
+        if (pane && pane->reloadsAfterCrash()) {
+            pane->setReloadAfterCrash(false);
+            m_panes << pane;
+        }
+    }
+}
+
+CrashReloadHold::~CrashReloadHold()
+{
+    release();
+}
+
+void CrashReloadHold::release()
+{
+    for (const QPointer<BrowserPane> &pane : std::as_const(m_panes)) {
+        if (pane)
+            pane->setReloadAfterCrash(true);
+    }
+    m_panes.clear();
+}
+
 KeywordCheck::KeywordCheck(BrowserPane *pane, QObject *parent)
     : QObject(parent)
     , m_pane(pane)

@@ -24,6 +24,25 @@ struct KeywordCheckResult {
     QString bodyHtml;          // the page the line was read from; empty when it failed
 };
 
+// While checks drive these panes, a pane whose renderer ends stays empty
+// until the next check loads its page, rather than reloading the page that
+// went: a reload still going when the next keyword's load starts could end
+// after it and be read as that keyword's page. Gives the panes back as they
+// were when released or destroyed.
+class CrashReloadHold
+{
+public:
+    CrashReloadHold() = default;
+    explicit CrashReloadHold(const QList<BrowserPane *> &panes);
+    ~CrashReloadHold();
+    CrashReloadHold(const CrashReloadHold &) = delete;
+    CrashReloadHold &operator=(const CrashReloadHold &) = delete;
+    void release();
+
+private:
+    QList<QPointer<BrowserPane>> m_panes;
+};
+
 // Checks one keyword at a time in one pane: load the results page, wait for
 // it, load it once more, then read the result line off it. The pages are
 // recognised by the loads this check asked for, never by their addresses, so

@@ -93,6 +93,7 @@ RankListReport RankKeywordList(const QList<BrowserPane *> &panes, const QStringL
     };
 
     // One check per pane; a free one takes the next keyword of the list.
+    const CrashReloadHold noCrashReload(panes);
     std::vector<std::unique_ptr<KeywordCheck>> checks;
     std::vector<qsizetype> working(panes.size(), -1);
     for (BrowserPane *pane : panes)

@@ -56,8 +56,10 @@ bool RankingRun::takeWhatTheRunDrives()
     const QList<Holdable *> items{m_panel->lists(), m_upper->pane() ? m_upper->pane()->holdable() : nullptr,
                                   m_lower->pane() ? m_lower->pane()->holdable() : nullptr};
     m_lease = Lease::take(items, QStringLiteral("查询排名"));
-    if (m_lease.isValid())
+    if (m_lease.isValid()) {
+        m_noCrashReload.emplace(QList<BrowserPane *>{m_upper->pane(), m_lower->pane()});
         return true;
+    }
     Dialogs::message(m_host.mainWindow(),
                      QStringLiteral("“") + Lease::heldBy(items) + QStringLiteral("”正在使用浏览窗口,请稍后再查询排名"));
     return false;
@@ -181,6 +183,7 @@ void RankingRun::RankingRun_()
 
     // Only now, with the loop stopped, do the lists and panes go back.
     m_lease.release();
+    m_noCrashReload.reset();
     flushRecord();
     m_recorder.end(!m_pauseRequested);
     emit historyChanged();

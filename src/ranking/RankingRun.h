@@ -81,6 +81,7 @@ private:
     State m_state = State::Idle;
     bool m_pauseRequested = false;
     Lease m_lease;
+    std::optional<CrashReloadHold> m_noCrashReload; // with the lease
     HistoryRecorder m_recorder;
     std::optional<PendingRecord> m_pending;
 };

@@ -260,3 +260,45 @@ TEST_F(SettingsTest, SaveLeavesAnUnreadableFileAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TheScheduleSectionRoundTripsAndAMissingOneGivesTheDefaults)
+{
+    write(QStringLiteral("[选项]\r\nPrice=1\r\n"));
+    Settings s;
+    LoadSettings(s, path());
+    EXPECT_FALSE(Settings::flag(s.Schedule.On));
+    EXPECT_EQ(s.Schedule.EveryMinutes, 60);
+    EXPECT_EQ(s.Schedule.Weekdays, "1234567");
+    EXPECT_TRUE(Settings::flag(s.Schedule.AlertOvertaken));
+    EXPECT_EQ(s.Schedule.AlertDropBy, 2);
+    EXPECT_TRUE(s.Schedule.Webhook.isEmpty());
+
+    s.Schedule.On = QStringLiteral("1");
+    s.Schedule.EveryMinutes = 30;
+    s.Schedule.From = QStringLiteral(" 08:30 ");
+    s.Schedule.To = QStringLiteral("20:00");
+    s.Schedule.Weekdays = QStringLiteral("135");
+    s.Schedule.AlertLost = QStringLiteral("0");
+    s.Schedule.AlertDropBy = 3;
+    s.Schedule.Webhook = QStringLiteral("https://robot.example/send?access_token=abc");
+    s.Schedule.WebhookSecret = QStringLiteral("SEC密钥");
+    s.Price = QStringLiteral("0"); // not part of the save below
+    ASSERT_TRUE(s.save(path(), Settings::ScheduleAndAlerts));
+
+    Settings read;
+    LoadSettings(read, path());
+    EXPECT_EQ(read.Price, "1");
+    EXPECT_TRUE(Settings::flag(read.Schedule.On));
+    EXPECT_EQ(read.Schedule.EveryMinutes, 30);
+    EXPECT_EQ(read.Schedule.From, "08:30");
+    EXPECT_EQ(read.Schedule.Weekdays, "135");
+    EXPECT_FALSE(Settings::flag(read.Schedule.AlertLost));
+    EXPECT_EQ(read.Schedule.AlertDropBy, 3);
+    EXPECT_EQ(read.Schedule.Webhook, s.Schedule.Webhook);
+    EXPECT_EQ(read.Schedule.WebhookSecret, QStringLiteral("SEC密钥"));
+    EXPECT_EQ(ReadIniValue(kScheduleSection, QStringLiteral("Webhook"), path()), s.Schedule.Webhook);
+}
+
+} // namespace

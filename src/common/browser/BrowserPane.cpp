@@ -161,7 +161,7 @@ void BrowserPane::onRendererGone(bool abnormal)
     QMetaObject::invokeMethod(
         this,
         [this, generation, lost] {
-            if (generation != m_pageGeneration || m_loadSerial != lost || m_rendererAlive)
+            if (generation != m_pageGeneration || m_loadSerial != lost || m_rendererAlive || !m_reloadAfterCrash)
                 return;
             refresh();
             if (m_loadSerial != lost)

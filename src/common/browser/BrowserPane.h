@@ -96,6 +96,12 @@ public:
     // last ended (0: never). A pane whose renderer ends abnormally reloads its
     // page by itself, once per load asked for, in a new render process.
     quint64 rendererLostAt() const { return m_rendererLostAt; }
+    // Whether a pane whose renderer ends reloads its page by itself (on by
+    // default). A caller that loads every page it reads turns it off while it
+    // drives the pane: its next load replaces the empty page anyway, and a
+    // reload still going when that load starts could end after it and pass for it.
+    void setReloadAfterCrash(bool on) { m_reloadAfterCrash = on; }
+    bool reloadsAfterCrash() const { return m_reloadAfterCrash; }
 
     void refresh();
     void goBack();
@@ -177,6 +183,7 @@ private:
     bool m_loadArrived = false;
     quint64 m_rendererLostAt = 0;
     quint64 m_crashReloadSerial = 0; // the load that reloaded the page after its renderer ended
+    bool m_reloadAfterCrash = true;
     QString m_loadError;
     int m_errorStatus = 0;
     QTimer m_pendingExpiry;

@@ -648,6 +648,26 @@ TEST(BrowserPane, KilledRendererFailsSoftlyAndThePageComesBack)
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("data-name=revived>1")));
 }
 
+TEST(BrowserPane, WithoutReloadAfterCrashAKilledRendererLeavesThePaneEmptyForTheNextLoad)
+{
+    BrowserPane pane;
+    pane.setReloadAfterCrash(false);
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/form")));
+    const quint64 shown = pane.loadSerial();
+    const qint64 pid = pageOf(pane)->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(WaitUntil([&] { return pane.rendererLostAt() == shown; }, QDeadlineTimer(20000)));
+    WaitPumping(500);
+    // No load of its own that a caller's next load could be taken for.
+    EXPECT_EQ(pane.loadSerial(), shown);
+    EXPECT_FALSE(pane.isBusy());
+    EXPECT_EQ(pane.readyState(), 0);
+
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/echo?next=1")));
+    EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("data-name=next>1")));
+}
+
 TEST(BrowserPane, PictureOfALoadedImageWithoutFetchingItAgain)
 {
     BrowserPane pane;
