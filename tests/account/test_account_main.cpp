@@ -75,6 +75,7 @@ protected:
     int logCount(const QString &line) const { return int(m_main->logText().count(line)); }
 
     RankingPanel *ranking() const { return m_main->ranking; }
+    TestSupport::Controls ui() const { return TestSupport::Controls(ranking()); }
     AccountPanel *account() const { return m_main->account; }
 
     std::unique_ptr<frmMain> m_main;
@@ -98,15 +99,15 @@ TEST_F(AccountMainTest, SelectedKeywordsReplaceEveryRankingList)
     account()->lstKeyWord->item(0)->setSelected(true);
     account()->sendSelectedToRanking();
 
-    EXPECT_EQ(items(ranking()->List1), (QStringList{"鲜花", "seo优化"}));
-    EXPECT_EQ(ranking()->List2->count(), 0);
+    EXPECT_EQ(items(ui().list(1)), (QStringList{"鲜花", "seo优化"}));
+    EXPECT_EQ(ui().list(2)->count(), 0);
     EXPECT_EQ(ranking()->list(3), (QStringList{"鲜花", "seo优化"}));
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19})
         EXPECT_TRUE(ranking()->list(n).isEmpty()) << n;
     EXPECT_FALSE(ranking()->filterViewShown());
-    EXPECT_EQ(ranking()->Label12->text(), QStringLiteral("2个"));
-    EXPECT_TRUE(ranking()->Command12->isEnabled());
-    EXPECT_TRUE(ranking()->Command10->isEnabled());
+    EXPECT_EQ(ui().label(12)->text(), QStringLiteral("2个"));
+    EXPECT_TRUE(ui().command(12)->isEnabled());
+    EXPECT_TRUE(ui().command(10)->isEnabled());
     EXPECT_EQ(m_main->SSTab1->currentIndex(), 1);
 
     // While a run holds the ranking lists nothing of them moves: the user is told.
