@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LookupChoice.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -134,16 +136,9 @@ public:
 
     // --- What the main window uses -------------------------------------------
 
-    // The look-up boxes as they stand.
-    struct LookupOptions {
-        bool price = false;    // "价格"
-        bool preview1 = false; // "实况1", under region1 (the upper row's box)
-        QString region1;
-        bool preview2 = false; // "实况2", under region2 (the lower row's box)
-        QString region2;
-        bool copy = false;     // "复制"
-    };
-    LookupOptions lookupOptions() const;
+    // The look-up boxes as they stand: "实况1" looks under the upper row's
+    // region box, "实况2" under the lower one's.
+    LookupChoice lookupChoice() const;
     // The options kept from one start to the next, as the boxes stand:
     // "价格", "实况1", "实况2", "自定义" and its address as typed (whoever
     // writes them trims it).

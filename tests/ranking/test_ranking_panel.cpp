@@ -572,7 +572,7 @@ TEST_F(RankingPanelTest, OperationsReadTheBoxesAndReplaceTheKeywords)
     ui.check(5)->setChecked(false);
     ui.combo(1, 1)->setCurrentIndex(2);
     ui.text(2)->setText(QStringLiteral(" www.例子.com "));
-    const RankingPanel::LookupOptions look = m_panel->lookupOptions();
+    const LookupChoice look = m_panel->lookupChoice();
     EXPECT_TRUE(look.price && !look.preview1 && look.preview2 && look.copy);
     EXPECT_EQ(look.region1, ui.combo(1, 0)->currentText());
     EXPECT_EQ(look.region2, ui.combo(1, 1)->itemText(2));
