@@ -190,12 +190,7 @@ void frmMain::wireLookupAndSettings()
     // The look-up asks the ranking panel's boxes at every double click and region change.
     lookup = new KeywordLookup(*this, [this] { return ranking->lookupChoice(); }, this);
     connect(ranking, &RankingPanel::keywordDoubleClicked, lookup, &KeywordLookup::lookUpFromRankingList);
-    connect(account->lstKeyWord, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
-        QPointer<QListWidget> list = account->lstKeyWord;
-        lookup->lookUpFromAccountList(item->text());
-        if (list)
-            list->setFocus();
-    });
+    connect(account, &AccountPanel::keywordDoubleClicked, lookup, &KeywordLookup::lookUpFromAccountList);
     connect(ranking, &RankingPanel::regionChanged, lookup, &KeywordLookup::regionChanged);
     connect(ranking, &RankingPanel::refresh1Toggled, lookup, &KeywordLookup::setRefresh1);
     connect(ranking, &RankingPanel::refresh2Toggled, lookup, &KeywordLookup::setRefresh2);

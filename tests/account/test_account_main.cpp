@@ -77,6 +77,7 @@ protected:
     RankingPanel *ranking() const { return m_main->ranking; }
     TestSupport::Controls ui() const { return TestSupport::Controls(ranking()); }
     AccountPanel *account() const { return m_main->account; }
+    TestSupport::Controls accountUi() const { return TestSupport::Controls(account()); }
 
     std::unique_ptr<frmMain> m_main;
 };
@@ -93,10 +94,11 @@ TEST_F(AccountMainTest, SelectedKeywordsReplaceEveryRankingList)
     ranking()->ShowFilter(1);
     ASSERT_FALSE(ranking()->list(5).isEmpty());
 
-    account()->lstKeyWord->clear();
-    account()->lstKeyWord->addItems({QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("seo优化")});
-    account()->lstKeyWord->item(2)->setSelected(true);
-    account()->lstKeyWord->item(0)->setSelected(true);
+    QListWidget *words = accountUi().named<QListWidget>("lstKeyWord");
+    words->clear();
+    words->addItems({QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("seo优化")});
+    words->item(2)->setSelected(true);
+    words->item(0)->setSelected(true);
     account()->sendSelectedToRanking();
 
     EXPECT_EQ(items(ui().list(1)), (QStringList{"鲜花", "seo优化"}));
@@ -134,7 +136,7 @@ TEST_F(AccountMainTest, ALoginLoadsThePlansOnceWhenAskedTo)
     // Twice the timer's interval later there is still the one load.
     WaitPumping(1600);
     EXPECT_EQ(logCount(done), 1);
-    QTreeWidget *tree = account()->TreeView1;
+    QTreeWidget *tree = accountUi().named<QTreeWidget>("TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("demo"));
     EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID81234567"));
@@ -175,7 +177,7 @@ TEST_F(AccountMainTest, ANewLoginEndsTheLoadOfTheSessionBeforeIt)
     ASSERT_TRUE(WaitUntil([&] { return logCount(done) == 2; }, QDeadlineTimer(60000)));
     EXPECT_EQ(logCount(QStringLiteral("加载推广计划已停止：帐号已重新登录")), 1);
     EXPECT_FALSE(m_main->logText().contains(QStringLiteral("加载推广计划失败")));
-    QTreeWidget *tree = account()->TreeView1;
+    QTreeWidget *tree = accountUi().named<QTreeWidget>("TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID87654321"));
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("other"));

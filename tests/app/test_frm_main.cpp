@@ -90,7 +90,7 @@ TEST_F(FrmMainTest, InitialStateOfTheFrame)
     EXPECT_EQ(ui.combo(1, 0)->currentText(), QStringLiteral("当前"));
     EXPECT_EQ(ui.combo(1, 1)->currentText(), QStringLiteral("当前"));
     EXPECT_EQ(ui.label(12)->text(), QString());
-    QTreeWidgetItem *root = main.account->TreeView1->topLevelItem(0);
+    QTreeWidgetItem *root = TestSupport::Controls(main.account).named<QTreeWidget>("TreeView1")->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), QStringLiteral("右击加载推广计划"));
     EXPECT_EQ(root->data(0, kNodeKeyRole).toString(), QStringLiteral("UserID"));

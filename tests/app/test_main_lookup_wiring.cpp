@@ -21,6 +21,7 @@
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,8 +102,12 @@ TEST_F(MainLookupWiringTest, DoubleClicksReachTheLookUpWithTheirOwnTabChange)
     main.show();
     main.SSTab1->setCurrentIndex(0);
     main.SSTab2->setCurrentIndex(4);
-    QListWidget *words = main.account->lstKeyWord;
+    const TestSupport::Controls account(main.account);
+    QListWidget *words = account.named<QListWidget>("lstKeyWord");
+    QApplication::setActiveWindow(&main);
+    account.named<QTreeWidget>("TreeView1")->setFocus();
     emit words->itemDoubleClicked(words->item(2));
+    EXPECT_TRUE(words->hasFocus());
     EXPECT_EQ(main.SSTab2->currentIndex(), 4);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), words->item(2)->text());
     EXPECT_EQ(main.lookup->LastLookupKeyword, words->item(2)->text());
