@@ -82,6 +82,13 @@ AccountPanel::AccountPanel(QWidget *page, MainHost &host)
     connect(TreeView1, &QTreeWidget::customContextMenuRequested, this, &AccountPanel::onTreeMenuRequested);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedNode(); });
     connect(lstKeyWord, &QListWidget::customContextMenuRequested, this, &AccountPanel::onKeywordMenuRequested);
+    connect(lstKeyWord, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        // The look-up behind the signal waits for its pages; the list may be gone after.
+        QPointer<QListWidget> list = lstKeyWord;
+        emit keywordDoubleClicked(item->text());
+        if (list)
+            list->setFocus();
+    });
     connect(m_listHold, &Holdable::heldChanged, this, &AccountPanel::onKeywordListHeld);
     // The main window makes its panes after its panels; follow the console pane once they stand.
     QTimer::singleShot(0, this, [this] { consolePane(); });

@@ -88,22 +88,12 @@ public:
     // Timings of the last keyword command.
     const KeywordLoadTimes &lastKeywordLoadTimes() const { return m_lastTimes; }
 
-    QTreeWidget *TreeView1 = nullptr;
-    QListWidget *lstKeyWord = nullptr;
-    QGroupBox *Frame4 = nullptr;
-    QLabel *Label17 = nullptr;
-    QRadioButton *Option2[2] = {}; // "全新加载", "添加模式"
-
-    QMenu *MenuTree = nullptr;
-    QAction *MenuLoadUntil = nullptr, *MenuPlan = nullptr, *MenuSelectUntil = nullptr;
-    QAction *MenuAllKeyWord = nullptr, *MenuPlanUntil = nullptr, *MenuLoadPlanUnit = nullptr;
-    QMenu *MenuLoadKeyWordList = nullptr;
-    QAction *MenuAllToPai = nullptr, *MenuSelToPai = nullptr, *MenuDelSel = nullptr, *MenuXiuGai = nullptr;
-    QAction *MenuAdd = nullptr, *MenuDelAll = nullptr, *MenuWordNum = nullptr;
-
 signals:
     // Keywords for the ranking check: they replace every ranking list.
     void keywordsToRanking(const QStringList &keywords);
+    // A keyword of lstKeyWord was double-clicked. When the handlers return
+    // the list has the focus again: the user goes on in it.
+    void keywordDoubleClicked(const QString &keyword);
 
 protected:
     // Right presses reach the views' context menus without selecting.
@@ -133,4 +123,18 @@ private:
     Holdable *m_listHold = nullptr;
     QPointer<frmAddKey1> m_addKey;
     KeywordLoadTimes m_lastTimes;
+
+    // The designer's controls and menus, each with its designer name as objectName.
+    QTreeWidget *TreeView1 = nullptr;
+    QListWidget *lstKeyWord = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QLabel *Label17 = nullptr;
+    QRadioButton *Option2[2] = {}; // "全新加载", "添加模式"
+
+    QMenu *MenuTree = nullptr;
+    QAction *MenuLoadUntil = nullptr, *MenuPlan = nullptr, *MenuSelectUntil = nullptr;
+    QAction *MenuAllKeyWord = nullptr, *MenuPlanUntil = nullptr, *MenuLoadPlanUnit = nullptr;
+    QMenu *MenuLoadKeyWordList = nullptr;
+    QAction *MenuAllToPai = nullptr, *MenuSelToPai = nullptr, *MenuDelSel = nullptr, *MenuXiuGai = nullptr;
+    QAction *MenuAdd = nullptr, *MenuDelAll = nullptr, *MenuWordNum = nullptr;
 };

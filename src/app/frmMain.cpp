@@ -187,28 +187,10 @@ frmHistory *frmMain::historyWindow() const
 
 void frmMain::wireLookupAndSettings()
 {
-    // The look-up reads the ranking panel's boxes through a choice of its own.
-    lookup = new KeywordLookup(
-        *this,
-        [this] {
-            const RankingPanel::LookupOptions options = ranking->lookupOptions();
-            LookupChoice choice;
-            choice.price = options.price;
-            choice.preview1 = options.preview1;
-            choice.region1 = options.region1;
-            choice.preview2 = options.preview2;
-            choice.region2 = options.region2;
-            choice.copy = options.copy;
-            return choice;
-        },
-        this);
+    // The look-up asks the ranking panel's boxes at every double click and region change.
+    lookup = new KeywordLookup(*this, [this] { return ranking->lookupChoice(); }, this);
     connect(ranking, &RankingPanel::keywordDoubleClicked, lookup, &KeywordLookup::lookUpFromRankingList);
-    connect(account->lstKeyWord, &QListWidget::itemDoubleClicked, lookup, [this](QListWidgetItem *item) {
-        QPointer<QListWidget> list = account->lstKeyWord;
-        lookup->lookUpFromAccountList(item->text());
-        if (list)
-            list->setFocus();
-    });
+    connect(account, &AccountPanel::keywordDoubleClicked, lookup, &KeywordLookup::lookUpFromAccountList);
     connect(ranking, &RankingPanel::regionChanged, lookup, &KeywordLookup::regionChanged);
     connect(ranking, &RankingPanel::refresh1Toggled, lookup, &KeywordLookup::setRefresh1);
     connect(ranking, &RankingPanel::refresh2Toggled, lookup, &KeywordLookup::setRefresh2);

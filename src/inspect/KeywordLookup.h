@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LookupChoice.h"
 #include "common/Lease.h"
+#include "common/LookupChoice.h"
 
 #include <QObject>
 #include <QPointer>

@@ -816,16 +816,16 @@ void RankingPanel::setPauseCommand(bool enabled, bool resume)
     Command11->setEnabled(enabled);
 }
 
-RankingPanel::LookupOptions RankingPanel::lookupOptions() const
+LookupChoice RankingPanel::lookupChoice() const
 {
-    LookupOptions options;
-    options.price = Check1->isChecked();
-    options.preview1 = Check2->isChecked();
-    options.region1 = Combo1[0]->currentText();
-    options.preview2 = Check7->isChecked();
-    options.region2 = Combo1[1]->currentText();
-    options.copy = Check9->isChecked();
-    return options;
+    LookupChoice choice;
+    choice.price = Check1->isChecked();
+    choice.preview1 = Check2->isChecked();
+    choice.region1 = Combo1[0]->currentText();
+    choice.preview2 = Check7->isChecked();
+    choice.region2 = Combo1[1]->currentText();
+    choice.copy = Check9->isChecked();
+    return choice;
 }
 
 void RankingPanel::storeOptions(Settings &settings) const

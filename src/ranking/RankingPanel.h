@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LookupChoice.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -134,16 +136,9 @@ public:
 
     // --- What the main window uses -------------------------------------------
 
-    // The look-up boxes as they stand.
-    struct LookupOptions {
-        bool price = false;    // "价格"
-        bool preview1 = false; // "实况1", under region1 (the upper row's box)
-        QString region1;
-        bool preview2 = false; // "实况2", under region2 (the lower row's box)
-        QString region2;
-        bool copy = false;     // "复制"
-    };
-    LookupOptions lookupOptions() const;
+    // The look-up boxes as they stand: "实况1" looks under the upper row's
+    // region box, "实况2" under the lower one's.
+    LookupChoice lookupChoice() const;
     // The options kept from one start to the next, as the boxes stand:
     // "价格", "实况1", "实况2", "自定义" and its address as typed (whoever
     // writes them trims it).
@@ -159,31 +154,6 @@ public:
     // after it closes).
     frmResult *resultWindow() const;
     frmAddKey *addKeyWindow() const;
-
-    QComboBox *Combo1[2] = {};
-    QRadioButton *Option3[2] = {};
-    QPushButton *Command1 = nullptr, *Command7 = nullptr;   // upper region ↑ ↓
-    QPushButton *Command23 = nullptr, *Command24 = nullptr; // lower region ↑ ↓
-    QPushButton *Command8 = nullptr, *Command9 = nullptr;   // favourite address ↑ ↓
-    QLabel *Label14_0 = nullptr;  // upper favourite row template, caption = upper region
-    QLabel *Label2_0 = nullptr;   // lower favourite row template, caption = lower region
-    QList<QLabel *> Label14;      // Label14(1..): upper favourites
-    QList<QLabel *> Label2;       // Label2(1..): lower favourites
-    QLabel *Label1 = nullptr;
-    QComboBox *Combo2 = nullptr;
-    QCheckBox *Check5 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QLabel *Label6 = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check4 = nullptr;
-    QCheckBox *Check7 = nullptr, *Check8 = nullptr, *Check9 = nullptr;
-    QLabel *Label3 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
-    QListWidget *List1 = nullptr;
-    QListWidget *List2 = nullptr;
-    QRadioButton *Option1[7] = {};
-    QPushButton *Command3 = nullptr, *Command4 = nullptr, *Command6 = nullptr;
-    QPushButton *Command2 = nullptr, *Command15 = nullptr;
-    QPushButton *Command10 = nullptr, *Command11 = nullptr, *Command12 = nullptr;
-    QPushButton *Command13 = nullptr, *Command14 = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -232,6 +202,33 @@ private:
     bool listsFree();
     frmResult *ensureResultWindow();
     QWidget *dialogParent() const;
+
+    // The designer's controls, each with its designer name as objectName
+    // (arrays as "Combo1(0)"), which is how tests find them.
+    QComboBox *Combo1[2] = {};
+    QRadioButton *Option3[2] = {};
+    QPushButton *Command1 = nullptr, *Command7 = nullptr;   // upper region ↑ ↓
+    QPushButton *Command23 = nullptr, *Command24 = nullptr; // lower region ↑ ↓
+    QPushButton *Command8 = nullptr, *Command9 = nullptr;   // favourite address ↑ ↓
+    QLabel *Label14_0 = nullptr;  // upper favourite row template, caption = upper region
+    QLabel *Label2_0 = nullptr;   // lower favourite row template, caption = lower region
+    QList<QLabel *> Label14;      // Label14(1..): upper favourites
+    QList<QLabel *> Label2;       // Label2(1..): lower favourites
+    QLabel *Label1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QCheckBox *Check5 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check4 = nullptr;
+    QCheckBox *Check7 = nullptr, *Check8 = nullptr, *Check9 = nullptr;
+    QLabel *Label3 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
+    QListWidget *List1 = nullptr;
+    QListWidget *List2 = nullptr;
+    QRadioButton *Option1[7] = {};
+    QPushButton *Command3 = nullptr, *Command4 = nullptr, *Command6 = nullptr;
+    QPushButton *Command2 = nullptr, *Command15 = nullptr;
+    QPushButton *Command10 = nullptr, *Command11 = nullptr, *Command12 = nullptr;
+    QPushButton *Command13 = nullptr, *Command14 = nullptr;
 
     QWidget *m_page;
     MainHost &m_host;

@@ -67,19 +67,6 @@ public:
     VisitorCapture *capture() const { return m_capture; }
     IpLookup *lookup() const { return m_lookup; }
 
-    QListWidget *List13 = nullptr;
-    QListWidget *List14 = nullptr;
-    QListWidget *List15 = nullptr;
-    QGroupBox *Frame3 = nullptr;    // "公共选项"
-    QGroupBox *Frame1 = nullptr;    // "53KF+CNZZ"
-    QGroupBox *Frame2 = nullptr;    // "IP地址查询"
-    QPushButton *Command5 = nullptr, *Command16 = nullptr, *Command17 = nullptr;  // 导入 添加 清空
-    QPushButton *Command18 = nullptr, *Command19 = nullptr, *Command20 = nullptr; // the three copies
-    QCheckBox *Check3 = nullptr;    // "显示地址"
-    QCheckBox *Check6 = nullptr;    // "多页信息"
-    QPushButton *Command21 = nullptr; // "获 取"
-    QPushButton *Command22 = nullptr; // "查 询"
-
 private:
     void onImport();
     void onAdd();
@@ -97,6 +84,20 @@ private:
     // Appends to List14 alone, each line with its check box.
     void appendLines(const QStringList &lines);
     QWidget *dialogParent() const;
+
+    // The designer's controls, each with its designer name as objectName.
+    QListWidget *List13 = nullptr;
+    QListWidget *List14 = nullptr;
+    QListWidget *List15 = nullptr;
+    QGroupBox *Frame3 = nullptr;    // "公共选项"
+    QGroupBox *Frame1 = nullptr;    // "53KF+CNZZ"
+    QGroupBox *Frame2 = nullptr;    // "IP地址查询"
+    QPushButton *Command5 = nullptr, *Command16 = nullptr, *Command17 = nullptr;  // 导入 添加 清空
+    QPushButton *Command18 = nullptr, *Command19 = nullptr, *Command20 = nullptr; // the three copies
+    QCheckBox *Check3 = nullptr;    // "显示地址"
+    QCheckBox *Check6 = nullptr;    // "多页信息"
+    QPushButton *Command21 = nullptr; // "获 取"
+    QPushButton *Command22 = nullptr; // "查 询"
 
     QWidget *m_page;
     MainHost &m_host;

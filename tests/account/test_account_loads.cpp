@@ -99,7 +99,7 @@ protected:
     BrowserPane *consolePane() const { return m_host->pane(QStringLiteral("WebBrowser5")); }
     AccountTree *tree() const { return m_panel->tree(); }
     QTreeWidgetItem *node(const QString &key) const { return tree()->find(key); }
-    void select(const QString &key) const { m_panel->TreeView1->setCurrentItem(node(key)); }
+    void select(const QString &key) const { treeView1()->setCurrentItem(node(key)); }
     QString lastLog() const { return m_host->log.value(m_host->log.size() - 1); }
 
     QStringList treeTexts() const
@@ -137,6 +137,10 @@ protected:
         });
         poll->start();
     }
+
+    TestSupport::Controls ui() const { return TestSupport::Controls(m_panel); }
+    QListWidget *lstKeyWord() const { return ui().named<QListWidget>("lstKeyWord"); }
+    QTreeWidget *treeView1() const { return ui().named<QTreeWidget>("TreeView1"); }
 
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
@@ -318,7 +322,7 @@ TEST_F(AccountLoadTest, UnitLoadReplacesThatPlansUnitsOnly)
     m_panel->loadPlanUnits();
     EXPECT_TRUE(lastLog().startsWith(QStringLiteral("计划 网络营销 的推广单元加载失败："))) << lastLog().toStdString();
     EXPECT_EQ(tree()->unitsOf(node("PlanID1002")).size(), 3);
-    EXPECT_TRUE(m_panel->TreeView1->isEnabled());
+    EXPECT_TRUE(treeView1()->isEnabled());
 }
 
 TEST_F(AccountLoadTest, KeywordCommandsReadTheirUnitsInTreeOrder)
@@ -333,42 +337,42 @@ TEST_F(AccountLoadTest, KeywordCommandsReadTheirUnitsInTreeOrder)
     select(QStringLiteral("UntilID2001"));
     m_panel->loadUnitKeywords();
     m_panel->loadUnitKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2001"));
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2001"));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载3个关键词"));
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Plan);
     EXPECT_TRUE(m_window->isEnabled());
     EXPECT_FALSE(m_panel->keywordList()->isHeld());
 
     // "添加模式": twice is twice; N counts what was there.
-    m_panel->Option2[1]->setChecked(true);
+    ui().option(2, 1)->setChecked(true);
     m_panel->loadUnitKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2001") + keywordsOf("2001"));
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2001") + keywordsOf("2001"));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载6个关键词"));
 
     // "加载该计划(关键词)": its units in order; 2005 has none.
-    m_panel->Option2[0]->setChecked(true);
+    ui().option(2, 0)->setChecked(true);
     select(QStringLiteral("PlanID1002"));
     m_panel->loadPlanKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2003") + keywordsOf("2004"));
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2003") + keywordsOf("2004"));
 
     // "加载选中单元(关键词)": ticked units by position; plan nodes alone read nothing.
     tree()->setTicked(node("UntilID2002"), true);
     tree()->setTicked(node("UntilID2008"), true);
     tree()->setTicked(node("PlanID1003"), true);
     m_panel->loadTickedKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008") + keywordsOf("2002"));
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2008") + keywordsOf("2002"));
 
     // "加载帐户所有(关键词)": every unit node in the order added, over pages.
     control(QStringLiteral("pagesize=7"));
     m_panel->loadAllKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008") + keywordsOf("2001") + keywordsOf("2002")
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2008") + keywordsOf("2001") + keywordsOf("2002")
                                                + keywordsOf("2003") + keywordsOf("2004"));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载35个关键词"));
 
     // A plan whose units were never loaded reads nothing; "全新加载" empties the list.
     select(QStringLiteral("PlanID1003"));
     m_panel->loadPlanKeywords();
-    EXPECT_EQ(m_panel->lstKeyWord->count(), 0);
+    EXPECT_EQ(lstKeyWord()->count(), 0);
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载成功,共加载0个关键词"));
 }
 
@@ -376,15 +380,15 @@ TEST_F(AccountLoadTest, FailedUnitsAreNamedAndChangeNothing)
 {
     loadPlans();
     loadUnits("1002");
-    m_panel->lstKeyWord->clear();
-    m_panel->lstKeyWord->addItems({"旧词1", "旧词2"});
+    lstKeyWord()->clear();
+    lstKeyWord()->addItems({"旧词1", "旧词2"});
 
     // Every first page one row short: 2003 and 2004 fail, 2005 (no rows) reads.
     control(QStringLiteral("listfault=short"));
-    m_panel->Option2[1]->setChecked(true);
+    ui().option(2, 1)->setChecked(true);
     select(QStringLiteral("PlanID1002"));
     m_panel->loadPlanKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"旧词1", "旧词2"}));
     QStringList failures;
     for (const QString &line : m_host->log) {
         if (line.contains(QStringLiteral("的关键词加载失败")))
@@ -394,11 +398,11 @@ TEST_F(AccountLoadTest, FailedUnitsAreNamedAndChangeNothing)
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载未全部完成,共加载2个关键词,2个单元加载失败"));
 
     // "全新加载" whose every read fails keeps the list, and says that nothing was loaded.
-    m_panel->Option2[0]->setChecked(true);
+    ui().option(2, 0)->setChecked(true);
     tree()->setTicked(node("UntilID2003"), true);
     tree()->setTicked(node("UntilID2004"), true);
     m_panel->loadTickedKeywords();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"旧词1", "旧词2"}));
     EXPECT_EQ(lastLog(), QStringLiteral("关键词加载失败,2个单元加载失败,未加载任何关键词,原列表保持不变"));
 }
 
@@ -407,8 +411,8 @@ TEST_F(AccountLoadTest, AKeywordLoadEndsAtTheLoginPage)
     loadPlans();
     loadUnits("1001");
     loadUnits("1004");
-    m_panel->lstKeyWord->clear();
-    m_panel->lstKeyWord->addItems({"旧词1", "旧词2"});
+    lstKeyWord()->clear();
+    lstKeyWord()->addItems({"旧词1", "旧词2"});
 
     // The session ends before the first unit: one page, one line, the list as it was.
     s_sim->expireSessions();
@@ -418,19 +422,19 @@ TEST_F(AccountLoadTest, AKeywordLoadEndsAtTheLoginPage)
     EXPECT_EQ(m_host->log.mid(logged),
               QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,未加载任何关键词,原列表保持不变"});
     EXPECT_EQ(consolePane()->loadSerial(), loads + 1);
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"旧词1", "旧词2"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"旧词1", "旧词2"}));
     EXPECT_TRUE(m_window->isEnabled());
     EXPECT_FALSE(m_panel->keywordList()->isHeld());
 
     // The session ends on the second page of the third unit: what was read stays.
     ASSERT_TRUE(signIn());
     control(QStringLiteral("pagesize=3&listfault=expire"));
-    m_panel->Option2[1]->setChecked(true);
+    ui().option(2, 1)->setChecked(true);
     const int before = m_host->log.size();
     m_panel->loadAllKeywords();
     EXPECT_EQ(m_host->log.mid(before),
               QStringList{"关键词加载已停止：页面转到了登录页，登录已失效,共加载8个关键词"});
-    EXPECT_EQ(items(m_panel->lstKeyWord), QStringList({"旧词1", "旧词2"}) + keywordsOf("2001") + keywordsOf("2002"));
+    EXPECT_EQ(items(lstKeyWord()), QStringList({"旧词1", "旧词2"}) + keywordsOf("2001") + keywordsOf("2002"));
 }
 
 TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
@@ -439,10 +443,10 @@ TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
     loadUnits("1001");
     bool treeOff = false, menuOff = false, doubleClickIgnored = false, pageOff = false;
     whileHeld([&] {
-        treeOff = !m_panel->TreeView1->isEnabled();
+        treeOff = !treeView1()->isEnabled();
         pageOff = !consolePane()->isEnabled();
         m_panel->prepareMenuTree();
-        menuOff = !m_panel->MenuLoadPlanUnit->isEnabled();
+        menuOff = !ui().named<QAction>("MenuLoadPlanUnit")->isEnabled();
         // Reached anyway, a second load and the double click do nothing.
         const quint64 loads = consolePane()->loadSerial();
         select(QStringLiteral("PlanID1002"));
@@ -460,8 +464,8 @@ TEST_F(AccountLoadTest, WhileALoaderHoldsThePaneTheTreeIsOff)
     EXPECT_TRUE(consolePane()->isEnabled());
     EXPECT_TRUE(doubleClickIgnored);
     EXPECT_TRUE(tree()->unitsOf(node("PlanID1002")).isEmpty());
-    EXPECT_TRUE(m_panel->TreeView1->isEnabled());
-    EXPECT_TRUE(m_panel->MenuLoadPlanUnit->isEnabled());
+    EXPECT_TRUE(treeView1()->isEnabled());
+    EXPECT_TRUE(ui().named<QAction>("MenuLoadPlanUnit")->isEnabled());
 }
 
 TEST_F(AccountLoadTest, ClosingTheProgressWindowDoesNotStopTheLoad)
@@ -481,7 +485,7 @@ TEST_F(AccountLoadTest, ClosingTheProgressWindowDoesNotStopTheLoad)
     select(QStringLiteral("UntilID2008"));
     m_panel->loadUnitKeywords();
     EXPECT_TRUE(refused);
-    EXPECT_EQ(items(m_panel->lstKeyWord), keywordsOf("2008"));
+    EXPECT_EQ(items(lstKeyWord()), keywordsOf("2008"));
     EXPECT_TRUE(m_window->isEnabled());
 }
 

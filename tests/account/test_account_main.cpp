@@ -75,7 +75,9 @@ protected:
     int logCount(const QString &line) const { return int(m_main->logText().count(line)); }
 
     RankingPanel *ranking() const { return m_main->ranking; }
+    TestSupport::Controls ui() const { return TestSupport::Controls(ranking()); }
     AccountPanel *account() const { return m_main->account; }
+    TestSupport::Controls accountUi() const { return TestSupport::Controls(account()); }
 
     std::unique_ptr<frmMain> m_main;
 };
@@ -92,21 +94,22 @@ TEST_F(AccountMainTest, SelectedKeywordsReplaceEveryRankingList)
     ranking()->ShowFilter(1);
     ASSERT_FALSE(ranking()->list(5).isEmpty());
 
-    account()->lstKeyWord->clear();
-    account()->lstKeyWord->addItems({QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("seo优化")});
-    account()->lstKeyWord->item(2)->setSelected(true);
-    account()->lstKeyWord->item(0)->setSelected(true);
+    QListWidget *words = accountUi().named<QListWidget>("lstKeyWord");
+    words->clear();
+    words->addItems({QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("seo优化")});
+    words->item(2)->setSelected(true);
+    words->item(0)->setSelected(true);
     account()->sendSelectedToRanking();
 
-    EXPECT_EQ(items(ranking()->List1), (QStringList{"鲜花", "seo优化"}));
-    EXPECT_EQ(ranking()->List2->count(), 0);
+    EXPECT_EQ(items(ui().list(1)), (QStringList{"鲜花", "seo优化"}));
+    EXPECT_EQ(ui().list(2)->count(), 0);
     EXPECT_EQ(ranking()->list(3), (QStringList{"鲜花", "seo优化"}));
     for (int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19})
         EXPECT_TRUE(ranking()->list(n).isEmpty()) << n;
     EXPECT_FALSE(ranking()->filterViewShown());
-    EXPECT_EQ(ranking()->Label12->text(), QStringLiteral("2个"));
-    EXPECT_TRUE(ranking()->Command12->isEnabled());
-    EXPECT_TRUE(ranking()->Command10->isEnabled());
+    EXPECT_EQ(ui().label(12)->text(), QStringLiteral("2个"));
+    EXPECT_TRUE(ui().command(12)->isEnabled());
+    EXPECT_TRUE(ui().command(10)->isEnabled());
     EXPECT_EQ(m_main->SSTab1->currentIndex(), 1);
 
     // While a run holds the ranking lists nothing of them moves: the user is told.
@@ -133,7 +136,7 @@ TEST_F(AccountMainTest, ALoginLoadsThePlansOnceWhenAskedTo)
     // Twice the timer's interval later there is still the one load.
     WaitPumping(1600);
     EXPECT_EQ(logCount(done), 1);
-    QTreeWidget *tree = account()->TreeView1;
+    QTreeWidget *tree = accountUi().named<QTreeWidget>("TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("demo"));
     EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID81234567"));
@@ -174,7 +177,7 @@ TEST_F(AccountMainTest, ANewLoginEndsTheLoadOfTheSessionBeforeIt)
     ASSERT_TRUE(WaitUntil([&] { return logCount(done) == 2; }, QDeadlineTimer(60000)));
     EXPECT_EQ(logCount(QStringLiteral("加载推广计划已停止：帐号已重新登录")), 1);
     EXPECT_FALSE(m_main->logText().contains(QStringLiteral("加载推广计划失败")));
-    QTreeWidget *tree = account()->TreeView1;
+    QTreeWidget *tree = accountUi().named<QTreeWidget>("TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(AccountTree::keyOf(tree->topLevelItem(0)), QStringLiteral("UserID87654321"));
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("other"));

@@ -78,12 +78,12 @@ protected:
 
     QTreeWidgetItem *node(const char *key) const { return m_tree->find(QLatin1String(key)); }
 
-    void select(const char *key) const { m_panel->TreeView1->setCurrentItem(node(key)); }
+    void select(const char *key) const { treeView1()->setCurrentItem(node(key)); }
 
     QStringList shownTreeItems() const
     {
         QStringList shown;
-        for (const QAction *a : m_panel->MenuTree->actions()) {
+        for (const QAction *a : menu("MenuTree")->actions()) {
             if (a->isVisible())
                 shown << a->objectName();
         }
@@ -93,7 +93,7 @@ protected:
     QStringList shownKeywordItems() const
     {
         QStringList shown;
-        for (const QAction *a : m_panel->MenuLoadKeyWordList->actions()) {
+        for (const QAction *a : menu("MenuLoadKeyWordList")->actions()) {
             if (a->isVisible())
                 shown << a->objectName();
         }
@@ -102,11 +102,17 @@ protected:
 
     void setList(const QStringList &entries, const QList<int> &selectedRows = {})
     {
-        m_panel->lstKeyWord->clear();
-        m_panel->lstKeyWord->addItems(entries);
+        lstKeyWord()->clear();
+        lstKeyWord()->addItems(entries);
         for (int row : selectedRows)
-            m_panel->lstKeyWord->item(row)->setSelected(true);
+            lstKeyWord()->item(row)->setSelected(true);
     }
+
+    TestSupport::Controls ui() const { return TestSupport::Controls(m_panel); }
+    QListWidget *lstKeyWord() const { return ui().named<QListWidget>("lstKeyWord"); }
+    QTreeWidget *treeView1() const { return ui().named<QTreeWidget>("TreeView1"); }
+    QMenu *menu(const QString &name) const { return ui().named<QMenu>(name); }
+    QAction *menuItem(const QString &name) const { return ui().named<QAction>(name); }
 
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
@@ -122,17 +128,17 @@ TEST_F(AccountPanelTest, StartsAsTheDesignerLaidItOut)
     ASSERT_EQ(m_tree->count(), 1);
     EXPECT_EQ(m_tree->node(1)->text(0), QStringLiteral("右击加载推广计划"));
     EXPECT_EQ(AccountTree::keyOf(m_tree->node(1)), QStringLiteral("UserID"));
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"关键词列表", "计划列表中右击加载关键词", "右击菜单查看更多功能"}));
-    EXPECT_TRUE(m_panel->Option2[0]->isChecked());
-    EXPECT_EQ(m_panel->Option2[0]->text(), QStringLiteral("全新加载"));
-    EXPECT_EQ(m_panel->Option2[1]->text(), QStringLiteral("添加模式"));
-    EXPECT_EQ(m_panel->Frame4->title(), QStringLiteral("选项"));
-    EXPECT_EQ(m_panel->MenuTree->title(), QStringLiteral("计划列表"));
-    EXPECT_EQ(m_panel->MenuLoadKeyWordList->title(), QStringLiteral("加载关键词列表菜单"));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"关键词列表", "计划列表中右击加载关键词", "右击菜单查看更多功能"}));
+    EXPECT_TRUE(ui().option(2, 0)->isChecked());
+    EXPECT_EQ(ui().option(2, 0)->text(), QStringLiteral("全新加载"));
+    EXPECT_EQ(ui().option(2, 1)->text(), QStringLiteral("添加模式"));
+    EXPECT_EQ(ui().named<QGroupBox>("Frame4")->title(), QStringLiteral("选项"));
+    EXPECT_EQ(menu("MenuTree")->title(), QStringLiteral("计划列表"));
+    EXPECT_EQ(menu("MenuLoadKeyWordList")->title(), QStringLiteral("加载关键词列表菜单"));
     // The load mode's controls stand in one row inside their frame, none cut.
-    for (QWidget *w : {static_cast<QWidget *>(m_panel->Label17), static_cast<QWidget *>(m_panel->Option2[0]),
-                       static_cast<QWidget *>(m_panel->Option2[1])}) {
-        EXPECT_TRUE(m_panel->Frame4->rect().contains(w->geometry())) << w->objectName().toStdString();
+    for (QWidget *w : {static_cast<QWidget *>(ui().label(17)), static_cast<QWidget *>(ui().option(2, 0)),
+                       static_cast<QWidget *>(ui().option(2, 1))}) {
+        EXPECT_TRUE(ui().named<QGroupBox>("Frame4")->rect().contains(w->geometry())) << w->objectName().toStdString();
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
     }
 }
@@ -238,7 +244,7 @@ TEST_F(AccountPanelTest, TreeMenuShowsWhatSuitsTheSelectedNode)
         m_tree->setTicked(node("UserID81234567"), false);
         if (c.anyTicked)
             m_tree->setTicked(node("UntilID13"), true);
-        m_panel->TreeView1->clearSelection();
+        treeView1()->clearSelection();
         if (c.selected)
             select(c.selected);
         m_panel->prepareMenuTree();
@@ -248,12 +254,12 @@ TEST_F(AccountPanelTest, TreeMenuShowsWhatSuitsTheSelectedNode)
     // While a loader holds the console pane the commands are off, and the tree with them.
     Lease lease = Lease::take({m_host->pane(QStringLiteral("WebBrowser5"))->holdable()}, QStringLiteral("加载推广单元"));
     m_panel->prepareMenuTree();
-    for (const QAction *a : m_panel->MenuTree->actions())
+    for (const QAction *a : menu("MenuTree")->actions())
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(m_panel->TreeView1->isEnabled());
+    EXPECT_FALSE(treeView1()->isEnabled());
     lease.release();
-    EXPECT_TRUE(m_panel->TreeView1->isEnabled());
-    EXPECT_TRUE(m_panel->MenuLoadPlanUnit->isEnabled());
+    EXPECT_TRUE(treeView1()->isEnabled());
+    EXPECT_TRUE(menuItem("MenuLoadPlanUnit")->isEnabled());
 }
 
 TEST_F(AccountPanelTest, KeywordMenuShowsWhatSuitsTheSelection)
@@ -292,31 +298,31 @@ void rightClick(QWidget *viewport, const QPoint &pos)
 
 TEST_F(AccountPanelTest, ARightPressOpensTheMenuOfTheSelectionWithoutChangingIt)
 {
-    m_panel->TreeView1->parentWidget()->resize(1000, 800);
+    treeView1()->parentWidget()->resize(1000, 800);
     m_window->resize(1000, 800);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 
     // The tree: a unit selected, the right press on a plan.
     buildAccount();
-    m_panel->TreeView1->expandAll();
+    treeView1()->expandAll();
     select("UntilID11");
-    rightClick(m_panel->TreeView1->viewport(), m_panel->TreeView1->visualItemRect(node("PlanID2")).center());
-    EXPECT_EQ(m_panel->TreeView1->selectedItems(), QList<QTreeWidgetItem *>{node("UntilID11")});
-    EXPECT_EQ(m_panel->TreeView1->currentItem(), node("UntilID11"));
-    EXPECT_TRUE(m_panel->MenuTree->isVisible());
+    rightClick(treeView1()->viewport(), treeView1()->visualItemRect(node("PlanID2")).center());
+    EXPECT_EQ(treeView1()->selectedItems(), QList<QTreeWidgetItem *>{node("UntilID11")});
+    EXPECT_EQ(treeView1()->currentItem(), node("UntilID11"));
+    EXPECT_TRUE(menu("MenuTree")->isVisible());
     EXPECT_EQ(shownTreeItems(), (QStringList{"MenuLoadUntil", "MenuAllKeyWord", "MenuLoadPlanUnit"}));
-    m_panel->MenuTree->close();
+    menu("MenuTree")->close();
 
     // The keyword list: "删除选中" removes what was selected, not what was under the pointer.
     setList({"a", "b", "c", "d"}, {1});
-    QListWidget *list = m_panel->lstKeyWord;
+    QListWidget *list = lstKeyWord();
     rightClick(list->viewport(), list->visualItemRect(list->item(3)).center());
     EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
-    EXPECT_TRUE(m_panel->MenuLoadKeyWordList->isVisible());
-    m_panel->MenuLoadKeyWordList->close();
+    EXPECT_TRUE(menu("MenuLoadKeyWordList")->isVisible());
+    menu("MenuLoadKeyWordList")->close();
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->MenuDelSel->trigger();
+    menuItem("MenuDelSel")->trigger();
     EXPECT_EQ(items(list), (QStringList{"a", "c", "d"}));
 
     // The left button still selects.
@@ -344,10 +350,10 @@ TEST_F(AccountPanelTest, DeleteEditClearAndCount)
     setList({"1", "2", "3", "4", "5"}, {1, 3});
     Dialogs::setNextMessageAnswer(QMessageBox::No);
     m_panel->deleteSelected();
-    EXPECT_EQ(m_panel->lstKeyWord->count(), 5);
+    EXPECT_EQ(lstKeyWord()->count(), 5);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
     m_panel->deleteSelected();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"1", "3", "5"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"1", "3", "5"}));
     QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].text, QStringLiteral("删除选中?"));
@@ -361,7 +367,7 @@ TEST_F(AccountPanelTest, DeleteEditClearAndCount)
     m_panel->editCurrent();
     Dialogs::setNextInput(std::nullopt);
     m_panel->editCurrent();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"鲜花", "特价机票"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"鲜花", "特价机票"}));
     shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].title, QStringLiteral("修改关键词"));
@@ -371,10 +377,10 @@ TEST_F(AccountPanelTest, DeleteEditClearAndCount)
     m_panel->showCount();
     Dialogs::setNextMessageAnswer(QMessageBox::No);
     m_panel->clearList();
-    EXPECT_EQ(m_panel->lstKeyWord->count(), 2);
+    EXPECT_EQ(lstKeyWord()->count(), 2);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
     m_panel->clearList();
-    EXPECT_EQ(m_panel->lstKeyWord->count(), 0);
+    EXPECT_EQ(lstKeyWord()->count(), 0);
     shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].text, QStringLiteral("关键词数量：2个"));
@@ -395,7 +401,7 @@ TEST_F(AccountPanelTest, AddDialog)
     // Blank lines are skipped and words come trimmed.
     dialog->Text1->setPlainText(QStringLiteral(" 机票 \n\n   \r\nseo优化"));
     dialog->Command1->click();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"鲜花", "机票", "seo优化"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"鲜花", "机票", "seo优化"}));
     EXPECT_FALSE(dialog->isVisible());
 
     // "清空原列表" with nothing typed changes nothing; with text it replaces the list.
@@ -406,13 +412,13 @@ TEST_F(AccountPanelTest, AddDialog)
     dialog->Check1->setChecked(true);
     dialog->Text1->setPlainText(QStringLiteral("   "));
     dialog->Command1->click();
-    EXPECT_EQ(m_panel->lstKeyWord->count(), 3);
+    EXPECT_EQ(lstKeyWord()->count(), 3);
     m_panel->showAddDialog();
     dialog = m_panel->addKeyWindow();
     dialog->Check1->setChecked(true);
     dialog->Text1->setPlainText(QStringLiteral("英语培训"));
     dialog->Command1->click();
-    EXPECT_EQ(items(m_panel->lstKeyWord), QStringList{"英语培训"});
+    EXPECT_EQ(items(lstKeyWord()), QStringList{"英语培训"});
 }
 
 TEST_F(AccountPanelTest, AKeywordLoadHoldingTheListKeepsEditsOff)
@@ -424,23 +430,24 @@ TEST_F(AccountPanelTest, AKeywordLoadHoldingTheListKeepsEditsOff)
 
     Lease lease = Lease::take({m_panel->keywordList()}, QStringLiteral("加载关键词"));
     m_panel->prepareKeywordMenu();
-    for (const QAction *a : {m_panel->MenuDelSel, m_panel->MenuXiuGai, m_panel->MenuAdd, m_panel->MenuDelAll})
+    for (const QAction *a :
+         {menuItem("MenuDelSel"), menuItem("MenuXiuGai"), menuItem("MenuAdd"), menuItem("MenuDelAll")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(m_panel->MenuAllToPai->isEnabled());
-    EXPECT_TRUE(m_panel->MenuWordNum->isEnabled());
+    EXPECT_TRUE(menuItem("MenuAllToPai")->isEnabled());
+    EXPECT_TRUE(menuItem("MenuWordNum")->isEnabled());
 
     // Reached anyway, the commands refuse and lose nothing: the dialog keeps its text.
     Dialogs::takeShown();
     m_panel->deleteSelected();
     dialog->Command1->click();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"鲜花", "机票"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"鲜花", "机票"}));
     ASSERT_EQ(m_panel->addKeyWindow(), dialog);
     EXPECT_EQ(dialog->Text1->toPlainText(), QStringLiteral("英语培训"));
     EXPECT_EQ(Dialogs::takeShown().size(), 2);
 
     lease.release();
     m_panel->prepareKeywordMenu();
-    EXPECT_TRUE(m_panel->MenuDelSel->isEnabled());
+    EXPECT_TRUE(menuItem("MenuDelSel")->isEnabled());
     dialog->Command1->click();
-    EXPECT_EQ(items(m_panel->lstKeyWord), (QStringList{"鲜花", "机票", "英语培训"}));
+    EXPECT_EQ(items(lstKeyWord()), (QStringList{"鲜花", "机票", "英语培训"}));
 }

@@ -13,6 +13,7 @@
 #include "session/frmLogin.h"
 #include "shell/Dialogs.h"
 #include "support/Fixtures.h"
+#include "support/TestSupport.h"
 #include "shell/frmLoading.h"
 #include "shell/frmSet.h"
 #include "shell/SSTab.h"
@@ -167,10 +168,11 @@ TEST_F(CaptionsFitTest, MainWindowAndItsDialogs)
 {
     const auto window = TestSupport::MainWindowWithoutStartup();
     frmMain &main = *window;
+    const TestSupport::Controls ui(main.ranking);
     main.show();
     expectAllFit(&main);
 
-    main.ranking->Command4->click();
+    ui.command(4)->click();
     ASSERT_NE(main.ranking->addKeyWindow(), nullptr);
     expectAllFit(main.ranking->addKeyWindow());
     main.ranking->addKeyWindow()->close();

@@ -78,6 +78,7 @@ TEST_F(FrmMainTest, LogOutputAppendsTimestampedEntriesAndShowsTheConsole)
 TEST_F(FrmMainTest, InitialStateOfTheFrame)
 {
     frmMain main;
+    const TestSupport::Controls ui(main.ranking);
     main.initialize();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Vantrel") + AppVersion);
     EXPECT_FALSE(main.MenuTop->isChecked());
@@ -86,10 +87,10 @@ TEST_F(FrmMainTest, InitialStateOfTheFrame)
     EXPECT_EQ(main.SSTab2->currentIndex(), 0);
     EXPECT_EQ(main.SSTab1->count(), 3);
     EXPECT_EQ(main.SSTab2->count(), 5);
-    EXPECT_EQ(main.ranking->Combo1[0]->currentText(), QStringLiteral("当前"));
-    EXPECT_EQ(main.ranking->Combo1[1]->currentText(), QStringLiteral("当前"));
-    EXPECT_EQ(main.ranking->Label12->text(), QString());
-    QTreeWidgetItem *root = main.account->TreeView1->topLevelItem(0);
+    EXPECT_EQ(ui.combo(1, 0)->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(ui.combo(1, 1)->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(ui.label(12)->text(), QString());
+    QTreeWidgetItem *root = TestSupport::Controls(main.account).named<QTreeWidget>("TreeView1")->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), QStringLiteral("右击加载推广计划"));
     EXPECT_EQ(root->data(0, kNodeKeyRole).toString(), QStringLiteral("UserID"));
@@ -112,39 +113,40 @@ TEST_F(FrmMainTest, StartupTicksReapplyOptionsAndFavouritesTenTimes)
     frmMain main;
     main.initialize();
     RankingPanel *r = main.ranking;
+    const TestSupport::Controls ui(r);
 
     // The user changes an option during start-up: the next tick puts the saved one back.
     ASSERT_TRUE(WaitUntil([&] { return main.StartupTickCount >= 1; }, QDeadlineTimer(5000)));
-    r->Check1->setChecked(false);
+    ui.check(1)->setChecked(false);
     ASSERT_TRUE(WaitUntil([&] { return !main.Timer5->isActive(); }, QDeadlineTimer(20000)));
     EXPECT_EQ(main.StartupTickCount, 10);
     EXPECT_FALSE(Startup().SplashActive);
 
-    EXPECT_TRUE(r->Check1->isChecked());
-    EXPECT_FALSE(r->Check2->isChecked());
-    EXPECT_TRUE(r->Check7->isChecked());
-    EXPECT_FALSE(r->Check5->isChecked());
-    EXPECT_EQ(r->Text2->text(), QStringLiteral("www.abc.com"));
-    EXPECT_FALSE(r->Text2->isEnabled());
-    EXPECT_TRUE(r->Combo2->isEnabled());
+    EXPECT_TRUE(ui.check(1)->isChecked());
+    EXPECT_FALSE(ui.check(2)->isChecked());
+    EXPECT_TRUE(ui.check(7)->isChecked());
+    EXPECT_FALSE(ui.check(5)->isChecked());
+    EXPECT_EQ(ui.text(2)->text(), QStringLiteral("www.abc.com"));
+    EXPECT_FALSE(ui.text(2)->isEnabled());
+    EXPECT_TRUE(ui.combo(2)->isEnabled());
 
-    ASSERT_EQ(r->Combo2->count(), 3);
-    EXPECT_EQ(r->Combo2->itemText(0), QStringLiteral("a.cn"));
-    EXPECT_EQ(r->Combo2->itemText(1), QStringLiteral("b.cn"));
-    EXPECT_EQ(r->Combo2->itemText(2), QStringLiteral("c.cn"));
-    EXPECT_EQ(r->Combo2->currentIndex(), 0);
+    ASSERT_EQ(ui.combo(2)->count(), 3);
+    EXPECT_EQ(ui.combo(2)->itemText(0), QStringLiteral("a.cn"));
+    EXPECT_EQ(ui.combo(2)->itemText(1), QStringLiteral("b.cn"));
+    EXPECT_EQ(ui.combo(2)->itemText(2), QStringLiteral("c.cn"));
+    EXPECT_EQ(ui.combo(2)->currentIndex(), 0);
 
     // Re-applied, not piled up: one label per favourite, each 400 twips, 30 apart.
-    ASSERT_EQ(r->Label14.size(), 2);
-    ASSERT_EQ(r->Label2.size(), 1);
-    EXPECT_EQ(r->Label14[0]->text(), QStringLiteral("北京"));
-    EXPECT_EQ(r->Label14[1]->text(), QStringLiteral("日本"));
-    EXPECT_EQ(r->Label2[0]->text(), QStringLiteral("上海"));
-    EXPECT_EQ(r->Label14[0]->objectName(), QStringLiteral("Label14(1)"));
-    EXPECT_EQ(r->Label14[0]->width(), twipsToPixels(400));
+    ASSERT_EQ(ui.array<QLabel>("Label14", 1).size(), 2);
+    ASSERT_EQ(ui.array<QLabel>("Label2", 1).size(), 1);
+    EXPECT_EQ(ui.label(14, 1)->text(), QStringLiteral("北京"));
+    EXPECT_EQ(ui.label(14, 2)->text(), QStringLiteral("日本"));
+    EXPECT_EQ(ui.label(2, 1)->text(), QStringLiteral("上海"));
+    EXPECT_EQ(ui.label(14, 1)->objectName(), QStringLiteral("Label14(1)"));
+    EXPECT_EQ(ui.label(14, 1)->width(), twipsToPixels(400));
     EXPECT_EQ(main.findChildren<QLabel *>(QStringLiteral("Label14(1)")).size(), 1);
-    EXPECT_GT(r->Label14[1]->x(), r->Label14[0]->x() + r->Label14[0]->width());
-    EXPECT_EQ(r->Label14[0]->y(), r->Label14_0->y());
+    EXPECT_GT(ui.label(14, 2)->x(), ui.label(14, 1)->x() + ui.label(14, 1)->width());
+    EXPECT_EQ(ui.label(14, 1)->y(), ui.label(14, 0)->y());
 }
 
 TEST_F(FrmMainTest, FavouriteLabelClickPicksRegionAndAddress)
@@ -153,6 +155,7 @@ TEST_F(FrmMainTest, FavouriteLabelClickPicksRegionAndAddress)
                                  "[帐户信息2]\r\nNum=2\r\nArea1=上海\r\nSiteWeb1=c.cn\r\nArea2=国外\r\nSiteWeb2=d.cn\r\n"));
     frmMain main;
     RankingPanel *r = main.ranking;
+    const TestSupport::Controls ui(r);
     LoadSettings();
     r->applySettings(AppSettings());
     auto click = [](QWidget *w) {
@@ -160,25 +163,26 @@ TEST_F(FrmMainTest, FavouriteLabelClickPicksRegionAndAddress)
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
     };
-    click(r->Label14[0]);
-    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("日本"));
-    EXPECT_EQ(r->Label14_0->text(), QStringLiteral("日本"));
-    EXPECT_EQ(r->Combo2->currentIndex(), 0);
-    click(r->Label2[1]);   // a region the box does not hold: the box stays
-    EXPECT_EQ(r->Combo1[1]->currentText(), QStringLiteral("当前"));
-    EXPECT_EQ(r->Combo2->currentIndex(), 2);
+    click(ui.label(14, 1));
+    EXPECT_EQ(ui.combo(1, 0)->currentText(), QStringLiteral("日本"));
+    EXPECT_EQ(ui.label(14, 0)->text(), QStringLiteral("日本"));
+    EXPECT_EQ(ui.combo(2)->currentIndex(), 0);
+    click(ui.label(2, 2));   // a region the box does not hold: the box stays
+    EXPECT_EQ(ui.combo(1, 1)->currentText(), QStringLiteral("当前"));
+    EXPECT_EQ(ui.combo(2)->currentIndex(), 2);
 }
 
 TEST_F(FrmMainTest, NoFavouritesGiveNoLabelsAndAnEmptyAddressBox)
 {
     frmMain main;
+    const TestSupport::Controls ui(main.ranking);
     LoadSettings();
     main.ranking->applySettings(AppSettings());
-    EXPECT_TRUE(main.ranking->Label14.isEmpty());
-    EXPECT_TRUE(main.ranking->Label2.isEmpty());
-    EXPECT_EQ(main.ranking->Combo2->count(), 0);
-    EXPECT_TRUE(main.ranking->Check5->isChecked());
-    EXPECT_EQ(main.ranking->Text2->text(), QStringLiteral("www."));
+    EXPECT_TRUE(ui.array<QLabel>("Label14", 1).isEmpty());
+    EXPECT_TRUE(ui.array<QLabel>("Label2", 1).isEmpty());
+    EXPECT_EQ(ui.combo(2)->count(), 0);
+    EXPECT_TRUE(ui.check(5)->isChecked());
+    EXPECT_EQ(ui.text(2)->text(), QStringLiteral("www."));
 }
 
 TEST_F(FrmMainTest, NewerVersionEndsAtTheFirstTickWithoutSaving)
@@ -289,11 +293,12 @@ TEST_F(FrmMainTest, ClosingSavesTheFiveOptions)
     writeSettings(QStringLiteral("; mine\r\n[选项]\r\nAutoLoadPlan=1\r\nPrice=0\r\n[帐户信息1]\r\nNum=0\r\n"));
     {
         frmMain main;
-        main.ranking->Check1->setChecked(true);
-        main.ranking->Check2->setChecked(true);
-        main.ranking->Check7->setChecked(false);
-        main.ranking->Check5->setChecked(false);
-        main.ranking->Text2->setText(QStringLiteral("  www.例子.com "));
+        const TestSupport::Controls ui(main.ranking);
+        ui.check(1)->setChecked(true);
+        ui.check(2)->setChecked(true);
+        ui.check(7)->setChecked(false);
+        ui.check(5)->setChecked(false);
+        ui.text(2)->setText(QStringLiteral("  www.例子.com "));
         main.show();
         main.close();
     }
@@ -323,11 +328,12 @@ TEST_F(FrmMainTest, ClosingAndTheSettingsDialogWriteTheSameFile)
     writeSettings(start);
     {
         frmMain main;
-        main.ranking->Check1->setChecked(true);
-        main.ranking->Check2->setChecked(false);
-        main.ranking->Check7->setChecked(true);
-        main.ranking->Check5->setChecked(false);
-        main.ranking->Text2->setText(address);
+        const TestSupport::Controls ui(main.ranking);
+        ui.check(1)->setChecked(true);
+        ui.check(2)->setChecked(false);
+        ui.check(7)->setChecked(true);
+        ui.check(5)->setChecked(false);
+        ui.text(2)->setText(address);
         main.show();
         main.close();
     }

@@ -21,6 +21,7 @@
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,29 +80,34 @@ TEST_F(MainLookupWiringTest, DoubleClicksReachTheLookUpWithTheirOwnTabChange)
     const auto window = TestSupport::MainWindowWithoutStartup();
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    r->Check9->setChecked(true);
+    const TestSupport::Controls ui(r);
+    ui.check(9)->setChecked(true);
     r->AddKeywordLines(QStringLiteral("鲜花\n机票"), true);
     r->ShowMasterLists();
 
     main.SSTab2->setCurrentIndex(4);
-    r->List1->setCurrentRow(1);
-    emit r->List1->itemDoubleClicked(r->List1->item(1));
+    ui.list(1)->setCurrentRow(1);
+    emit ui.list(1)->itemDoubleClicked(ui.list(1)->item(1));
     EXPECT_EQ(main.SSTab2->currentIndex(), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("机票"));
     EXPECT_EQ(main.lookup->LastLookupKeyword, QStringLiteral("机票"));
 
     // A result row stands for the keyword of its row.
     r->setResult(0, QStringLiteral("推广:第1名,共1条 链接0条 右侧0条"));
-    r->List2->setCurrentRow(0);
-    emit r->List2->itemDoubleClicked(r->List2->item(0));
+    ui.list(2)->setCurrentRow(0);
+    emit ui.list(2)->itemDoubleClicked(ui.list(2)->item(0));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("鲜花"));
 
     // The account list leaves the tabs alone when only "复制" is checked, and keeps the focus.
     main.show();
     main.SSTab1->setCurrentIndex(0);
     main.SSTab2->setCurrentIndex(4);
-    QListWidget *words = main.account->lstKeyWord;
+    const TestSupport::Controls account(main.account);
+    QListWidget *words = account.named<QListWidget>("lstKeyWord");
+    QApplication::setActiveWindow(&main);
+    account.named<QTreeWidget>("TreeView1")->setFocus();
     emit words->itemDoubleClicked(words->item(2));
+    EXPECT_TRUE(words->hasFocus());
     EXPECT_EQ(main.SSTab2->currentIndex(), 4);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), words->item(2)->text());
     EXPECT_EQ(main.lookup->LastLookupKeyword, words->item(2)->text());
@@ -111,18 +118,19 @@ TEST_F(MainLookupWiringTest, RegionBoxesAndRefreshBoxesReachTheLookUp)
     const auto window = TestSupport::MainWindowWithoutStartup();
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
+    const TestSupport::Controls ui(r);
     BrowserPane *middle = main.adjust->WebBrowser1;
-    r->Check2->setChecked(true);
+    ui.check(2)->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
     const quint64 before = middle->loadSerial();
-    r->Combo1[0]->setCurrentText(QStringLiteral("北京"));
+    ui.combo(1, 0)->setCurrentText(QStringLiteral("北京"));
     EXPECT_GT(middle->loadSerial(), before);
 
     // Before anybody signed in nothing is repeated.
     AppSession().AccountName.clear();
     const quint64 signedOut = middle->loadSerial();
-    r->Command24->click();
-    r->Combo1[1]->setCurrentIndex(3);
+    ui.command(24)->click();
+    ui.combo(1, 1)->setCurrentIndex(3);
     EXPECT_EQ(middle->loadSerial(), signedOut);
 }
 
@@ -135,9 +143,10 @@ TEST_F(MainLookupWiringTest, TheRunsRegionFollowsTheBoxWhileTheLookUpWaits)
     const auto window = TestSupport::MainWindowWithoutStartup();
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    r->Check2->setChecked(true);
+    const TestSupport::Controls ui(r);
+    ui.check(2)->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
-    const auto regions = [r] { return r->Label14_0->text() + QLatin1Char('|') + r->Label2_0->text(); };
+    const auto regions = [ui] { return ui.label(14, 0)->text() + QLatin1Char('|') + ui.label(2, 0)->text(); };
 
     // 北京 above; into its look-up's wait 上海 above; into that one's wait 广东 below.
     QStringList seen;
@@ -146,17 +155,17 @@ TEST_F(MainLookupWiringTest, TheRunsRegionFollowsTheBoxWhileTheLookUpWaits)
         QTimer::singleShot(10, &main, [&] {
             seen << regions();
             QTimer::singleShot(10, &main, [&] { seen << regions(); });
-            r->Combo1[1]->setCurrentText(QStringLiteral("广东"));
+            ui.combo(1, 1)->setCurrentText(QStringLiteral("广东"));
         });
-        r->Combo1[0]->setCurrentText(QStringLiteral("上海"));
+        ui.combo(1, 0)->setCurrentText(QStringLiteral("上海"));
     });
-    r->Combo1[0]->setCurrentText(QStringLiteral("北京"));
+    ui.combo(1, 0)->setCurrentText(QStringLiteral("北京"));
 
     EXPECT_EQ(seen, QStringList({QStringLiteral("北京|当前"), QStringLiteral("上海|当前"), QStringLiteral("上海|广东")}));
-    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("上海"));
+    EXPECT_EQ(ui.combo(1, 0)->currentText(), QStringLiteral("上海"));
     EXPECT_EQ(regions(), QStringLiteral("上海|广东"));
     EXPECT_EQ(r->runRegion(), QStringLiteral("上海"));
-    r->Option3[1]->setChecked(true);
+    ui.option(3, 1)->setChecked(true);
     EXPECT_EQ(r->runRegion(), QStringLiteral("广东"));
 }
 
@@ -167,17 +176,18 @@ TEST_F(MainLookupWiringTest, ANewerFavouriteClickWinsOverAnOlderOneStillLookingU
                                                          "SiteWeb2=b.cn\r\n[帐户信息2]\r\nNum=0\r\n"));
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    ASSERT_EQ(r->Label14.size(), 2);
-    r->Check2->setChecked(true);
+    const TestSupport::Controls ui(r);
+    ASSERT_EQ(ui.array<QLabel>("Label14", 1).size(), 2);
+    ui.check(2)->setChecked(true);
     main.lookup->LastLookupKeyword = QStringLiteral("鲜花");
 
     // The second click comes while the first one's look-up waits for its preview.
-    QTimer::singleShot(10, &main, [&] { leftClick(r->Label14[1]); });
-    leftClick(r->Label14[0]);
+    QTimer::singleShot(10, &main, [&] { leftClick(ui.label(14, 2)); });
+    leftClick(ui.label(14, 1));
 
-    EXPECT_EQ(r->Combo1[0]->currentText(), QStringLiteral("上海"));
+    EXPECT_EQ(ui.combo(1, 0)->currentText(), QStringLiteral("上海"));
     EXPECT_EQ(r->runRegion(), QStringLiteral("上海"));
-    EXPECT_EQ(r->Combo2->currentText(), QStringLiteral("b.cn"));
+    EXPECT_EQ(ui.combo(2)->currentText(), QStringLiteral("b.cn"));
 }
 
 TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
@@ -186,7 +196,8 @@ TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
                                                          "SiteWeb1=a.cn\r\n[帐户信息2]\r\nNum=0\r\n"));
     frmMain &main = *window;
     RankingPanel *r = main.ranking;
-    ASSERT_EQ(r->Label14.size(), 1);
+    const TestSupport::Controls ui(r);
+    ASSERT_EQ(ui.array<QLabel>("Label14", 1).size(), 1);
 
     main.MenuSet->trigger();
     frmSet *dialog = main.settingsWindow();
@@ -206,10 +217,10 @@ TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
     dialog->Combo4[2]->setCurrentText(QStringLiteral("广东"));
     dialog->Text5[2]->setText(QStringLiteral("c.cn"));
     dialog->Command3->click();
-    ASSERT_EQ(r->Label2.size(), 2);
-    EXPECT_EQ(r->Label2[1]->text(), QStringLiteral("广东"));
-    ASSERT_EQ(r->Combo2->count(), 3);
-    EXPECT_EQ(r->Combo2->itemText(2), QStringLiteral("c.cn"));
+    ASSERT_EQ(ui.array<QLabel>("Label2", 1).size(), 2);
+    EXPECT_EQ(ui.label(2, 2)->text(), QStringLiteral("广东"));
+    ASSERT_EQ(ui.combo(2)->count(), 3);
+    EXPECT_EQ(ui.combo(2)->itemText(2), QStringLiteral("c.cn"));
 
     dialog->Command4->click();
     EXPECT_TRUE(main.isEnabled());
@@ -217,7 +228,7 @@ TEST_F(MainLookupWiringTest, SettingsDialogFromTheMenuAndTheFavouriteLabels)
     EXPECT_EQ(main.settingsWindow(), nullptr);
 
     // A right click on a favourite label opens it again.
-    rightPress(r->Label2[0]);
+    rightPress(ui.label(2, 1));
     ASSERT_NE(main.settingsWindow(), nullptr);
     EXPECT_TRUE(main.settingsWindow()->isVisible());
     main.settingsWindow()->Command4->click();

@@ -33,6 +33,7 @@ TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
     frmMain main;
     main.show();
     RankingPanel *r = main.ranking;
+    const TestSupport::Controls ui(r);
 
     // The menu item opens the window and keeps its mark while it is open.
     main.MenuResult->trigger();
@@ -65,7 +66,7 @@ TEST_F(RankingMainTest, StatisticsWindowAndTheMenuMark)
     // "统计" opens it without the mark; the end of a run puts its text in.
     main.MenuResult->setChecked(true);
     r->ShowMasterLists();
-    r->Command15->click();
+    ui.command(15)->click();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(main.isEnabled());
     EXPECT_FALSE(main.MenuResult->isChecked());
@@ -105,6 +106,7 @@ TEST_F(RankingMainTest, CopyCommandsReportToTheOutputLog)
 {
     frmMain main;
     RankingPanel *r = main.ranking;
+    const TestSupport::Controls ui(r);
     r->ClearRankingLists();
     r->AppendKeywords({QStringLiteral("x"), QStringLiteral("y")});
     r->clearResults();
@@ -115,9 +117,9 @@ TEST_F(RankingMainTest, CopyCommandsReportToTheOutputLog)
         QPushButton *button;
         const char *logged;
     } cases[] = {
-        {r->Command12, " -> 复制关键词成功\r\n"},
-        {r->Command13, " -> 复制排名成功\r\n"},
-        {r->Command14, " -> 复制关键词及排名成功\r\n"},
+        {ui.command(12), " -> 复制关键词成功\r\n"},
+        {ui.command(13), " -> 复制排名成功\r\n"},
+        {ui.command(14), " -> 复制关键词及排名成功\r\n"},
     };
     for (const auto &c : cases) {
         c.button->click();

@@ -62,7 +62,7 @@ protected:
         const QString path = m_dir.filePath(QStringLiteral("keywords.txt"));
         TestSupport::writeFile(path, bytes);
         Dialogs::setNextFileName(path);
-        m_panel->Command3->click();
+        ui.command(3)->click();
     }
 
     void importKeywords(const QStringList &keywords) { import(keywords.join(QStringLiteral("\r\n")).toUtf8()); }
@@ -87,7 +87,7 @@ protected:
 
     void typeIntoAddDialog(const QString &text, bool clearFirst)
     {
-        m_panel->Command4->click();
+        ui.command(4)->click();
         frmAddKey *dialog = m_panel->addKeyWindow();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->isVisible());
@@ -100,6 +100,7 @@ protected:
     QWidget m_page;
     FakeMainHost m_host{&m_page};
     RankingPanel *m_panel = nullptr;
+    const TestSupport::Controls ui{&m_page};
     QTemporaryDir m_dir;
 };
 
@@ -123,15 +124,15 @@ TEST_F(RankingPanelTest, ImportKeepsLinesAsReadAndSkipsBlankOnes)
         SCOPED_TRACE(c.name);
         run({QStringLiteral("推广:第1名,共1条 链接0条 右侧0条")});
         import(c.bytes);
-        EXPECT_EQ(items(m_panel->List1), c.keywords);
+        EXPECT_EQ(items(ui.list(1)), c.keywords);
         EXPECT_EQ(m_panel->list(3), c.keywords);
-        EXPECT_TRUE(m_panel->List2->count() == 0 && m_panel->list(4).isEmpty());
+        EXPECT_TRUE(ui.list(2)->count() == 0 && m_panel->list(4).isEmpty());
         EXPECT_TRUE(m_panel->list(5).isEmpty()) << "the categories of the last run go too";
-        EXPECT_EQ(m_panel->Label12->text(), QString::number(c.keywords.size()) + QStringLiteral("个"));
-        EXPECT_EQ(selected(m_panel->List1), -1);
-        EXPECT_EQ(m_panel->Command12->isEnabled(), !c.keywords.isEmpty());
-        EXPECT_FALSE(m_panel->Command13->isEnabled());
-        EXPECT_FALSE(m_panel->Command14->isEnabled());
+        EXPECT_EQ(ui.label(12)->text(), QString::number(c.keywords.size()) + QStringLiteral("个"));
+        EXPECT_EQ(selected(ui.list(1)), -1);
+        EXPECT_EQ(ui.command(12)->isEnabled(), !c.keywords.isEmpty());
+        EXPECT_FALSE(ui.command(13)->isEnabled());
+        EXPECT_FALSE(ui.command(14)->isEnabled());
     }
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_FALSE(shown.isEmpty());
@@ -142,11 +143,11 @@ TEST_F(RankingPanelTest, ImportKeepsLinesAsReadAndSkipsBlankOnes)
 TEST_F(RankingPanelTest, ImportWithoutAReadableFileLeavesTheLists)
 {
     importKeywords({QStringLiteral("a"), QStringLiteral("b")});
-    m_panel->List1->setCurrentRow(1);
+    ui.list(1)->setCurrentRow(1);
     Dialogs::takeShown();
 
     Dialogs::setNextFileName(QString());
-    m_panel->Command3->click();
+    ui.command(3)->click();
     QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].kind, QStringLiteral("message"));
@@ -156,15 +157,15 @@ TEST_F(RankingPanelTest, ImportWithoutAReadableFileLeavesTheLists)
     // A folder and a missing file cannot be read as keyword files.
     for (const QString &path : {m_dir.path(), m_dir.filePath(QStringLiteral("missing.txt"))}) {
         Dialogs::setNextFileName(path);
-        m_panel->Command3->click();
+        ui.command(3)->click();
         shown = Dialogs::takeShown();
         ASSERT_EQ(shown.size(), 2);
         EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("无法读取文件："))) << shown[1].text.toStdString();
     }
-    EXPECT_EQ(items(m_panel->List1), QStringList({"a", "b"}));
+    EXPECT_EQ(items(ui.list(1)), QStringList({"a", "b"}));
     EXPECT_EQ(m_panel->list(3), QStringList({"a", "b"}));
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("2个"));
-    EXPECT_EQ(m_panel->Label13->text(), QStringLiteral("当前第2个"));
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("2个"));
+    EXPECT_EQ(ui.label(13)->text(), QStringLiteral("当前第2个"));
 }
 
 TEST_F(RankingPanelTest, ImportIsNotCappedAtSixteenBitCounts)
@@ -173,24 +174,24 @@ TEST_F(RankingPanelTest, ImportIsNotCappedAtSixteenBitCounts)
     for (int i = 0; i < 40000; ++i)
         bytes += "kw" + QByteArray::number(i) + "\r\n";
     import(bytes);
-    EXPECT_EQ(m_panel->List1->count(), 40000);
+    EXPECT_EQ(ui.list(1)->count(), 40000);
     EXPECT_EQ(m_panel->list(3).size(), 40000);
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("40000个"));
-    m_panel->List1->setCurrentRow(39999);
-    EXPECT_EQ(m_panel->Label13->text(), QStringLiteral("当前第40000个"));
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("40000个"));
+    ui.list(1)->setCurrentRow(39999);
+    EXPECT_EQ(ui.label(13)->text(), QStringLiteral("当前第40000个"));
     EXPECT_EQ(m_panel->list(3).last(), QStringLiteral("kw39999"));
 }
 
 TEST_F(RankingPanelTest, AddDialogTrimsLinesAndAppends)
 {
-    m_panel->Command4->click();
+    ui.command(4)->click();
     frmAddKey *dialog = m_panel->addKeyWindow();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral(" 添加关键词"));
     EXPECT_FALSE(dialog->isModal());
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // "添加" shows the full view first, so the hint entries are gone.
-    EXPECT_EQ(m_panel->List1->count(), 0);
+    EXPECT_EQ(ui.list(1)->count(), 0);
     EXPECT_TRUE(WaitUntil([&] { return !dialog->Timer1->isActive(); }, QDeadlineTimer(5000)));
     EXPECT_EQ(dialog->focusWidget(), dialog->Text1);
     // The keyboard itself, not just the dialog's memory of where it would go.
@@ -199,17 +200,17 @@ TEST_F(RankingPanelTest, AddDialogTrimsLinesAndAppends)
 
     // The box gives LF line ends; pasted text may carry CR LF.
     typeIntoAddDialog(QStringLiteral("a\n\n   \n b \r\n\tc"), false);
-    EXPECT_EQ(items(m_panel->List1), QStringList({"a", "b", "\tc"}));
+    EXPECT_EQ(items(ui.list(1)), QStringList({"a", "b", "\tc"}));
     EXPECT_EQ(m_panel->list(3), QStringList({"a", "b", "\tc"}));
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("3个"));
-    EXPECT_TRUE(m_panel->Command12->isEnabled());
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("3个"));
+    EXPECT_TRUE(ui.command(12)->isEnabled());
 
     // After a run the earlier keywords keep their results at their indices.
     run({QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")});
     typeIntoAddDialog(QStringLiteral("a\nd"), false);
     EXPECT_EQ(m_panel->list(3), QStringList({"a", "b", "\tc", "a", "d"}));
     EXPECT_EQ(m_panel->list(4), QStringList({"r1", "r2", "r3"}));
-    EXPECT_EQ(items(m_panel->List2), QStringList({"r1", "r2", "r3"}));
+    EXPECT_EQ(items(ui.list(2)), QStringList({"r1", "r2", "r3"}));
 }
 
 TEST_F(RankingPanelTest, AddDialogReplacingTheList)
@@ -230,7 +231,7 @@ TEST_F(RankingPanelTest, AddDialogReplacingTheList)
         importKeywords(before);
         run({QStringLiteral("推广:第1名,共1条 链接0条 右侧0条")});
         typeIntoAddDialog(c.text, true);
-        EXPECT_EQ(items(m_panel->List1), c.keywords);
+        EXPECT_EQ(items(ui.list(1)), c.keywords);
         EXPECT_EQ(m_panel->list(3), c.keywords);
         const bool unchanged = c.keywords == before;
         EXPECT_EQ(m_panel->list(4).size(), unchanged ? 1 : 0);
@@ -245,46 +246,46 @@ TEST_F(RankingPanelTest, DeleteRemovesTheSelectedPairOnly)
     Dialogs::takeShown();
 
     // No selection: no question, no change.
-    m_panel->Command6->click();
+    ui.command(6)->click();
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 
-    m_panel->List1->setCurrentRow(1);
+    ui.list(1)->setCurrentRow(1);
     Dialogs::setNextMessageAnswer(QMessageBox::No);
-    m_panel->Command6->click();
+    ui.command(6)->click();
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, QStringLiteral("删除关键词"));
     EXPECT_EQ(shown[0].text, QStringLiteral("您确定要删除选中的关键词？"));
-    EXPECT_EQ(m_panel->List1->count(), 5);
+    EXPECT_EQ(ui.list(1)->count(), 5);
 
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command6->click();
-    EXPECT_EQ(items(m_panel->List1), QStringList({"k0", "k2", "k3", "k4"}));
-    EXPECT_EQ(m_panel->list(3), items(m_panel->List1));
-    EXPECT_EQ(items(m_panel->List2), QStringList({"r0", "r2"}));
+    ui.command(6)->click();
+    EXPECT_EQ(items(ui.list(1)), QStringList({"k0", "k2", "k3", "k4"}));
+    EXPECT_EQ(m_panel->list(3), items(ui.list(1)));
+    EXPECT_EQ(items(ui.list(2)), QStringList({"r0", "r2"}));
     EXPECT_EQ(m_panel->list(4), QStringList({"r0", "r2"}));
-    EXPECT_EQ(selected(m_panel->List1), -1);
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("4个"));
-    EXPECT_EQ(m_panel->Label13->text(), QString());
+    EXPECT_EQ(selected(ui.list(1)), -1);
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("4个"));
+    EXPECT_EQ(ui.label(13)->text(), QString());
 
     // The last keyword has no result yet: no result entry goes with it.
-    m_panel->List1->setCurrentRow(3);
+    ui.list(1)->setCurrentRow(3);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command6->click();
-    EXPECT_EQ(items(m_panel->List1), QStringList({"k0", "k2", "k3"}));
+    ui.command(6)->click();
+    EXPECT_EQ(items(ui.list(1)), QStringList({"k0", "k2", "k3"}));
     EXPECT_EQ(m_panel->list(4), QStringList({"r0", "r2"}));
-    EXPECT_EQ(items(m_panel->List2), QStringList({"r0", "r2"}));
+    EXPECT_EQ(items(ui.list(2)), QStringList({"r0", "r2"}));
     // The categories describe the run until the next one.
     EXPECT_EQ(m_panel->list(11), QStringList({"k0", "k1", "k2"}));
 }
 
 TEST_F(RankingPanelTest, DeletingAHintEntryRemovesBothHints)
 {
-    m_panel->List1->setCurrentRow(0);
+    ui.list(1)->setCurrentRow(0);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command6->click();
-    EXPECT_EQ(m_panel->List1->count(), 0);
-    EXPECT_EQ(m_panel->List2->count(), 0);
+    ui.command(6)->click();
+    EXPECT_EQ(ui.list(1)->count(), 0);
+    EXPECT_EQ(ui.list(2)->count(), 0);
     EXPECT_TRUE(m_panel->list(3).isEmpty());
 }
 
@@ -295,21 +296,21 @@ TEST_F(RankingPanelTest, ClearAsksThenEmptiesEveryList)
     Dialogs::takeShown();
 
     Dialogs::setNextMessageAnswer(QMessageBox::No);
-    m_panel->Command2->click();
+    ui.command(2)->click();
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, QStringLiteral("清空列表"));
     EXPECT_EQ(shown[0].text, QStringLiteral("您确定要清空列表中的信息？"));
-    EXPECT_EQ(m_panel->List1->count(), 2);
+    EXPECT_EQ(ui.list(1)->count(), 2);
 
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command2->click();
-    for (QListWidget *visible : {m_panel->List1, m_panel->List2})
+    ui.command(2)->click();
+    for (QListWidget *visible : {ui.list(1), ui.list(2)})
         EXPECT_EQ(visible->count(), 0);
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19})
         EXPECT_TRUE(m_panel->list(n).isEmpty()) << n;
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("0个"));
-    for (QPushButton *copy : {m_panel->Command12, m_panel->Command13, m_panel->Command14})
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("0个"));
+    for (QPushButton *copy : {ui.command(12), ui.command(13), ui.command(14)})
         EXPECT_FALSE(copy->isEnabled());
 }
 
@@ -318,19 +319,19 @@ TEST_F(RankingPanelTest, SelectionCouplingAndCounters)
     importKeywords({"k0", "k1", "k2", "k3", "k4", "k5", "k6"});
     run({"r0", "r1", "r2"}, false);
 
-    m_panel->List2->setCurrentRow(1);
-    EXPECT_EQ(selected(m_panel->List1), 1);
-    EXPECT_EQ(m_panel->Label13->text(), QStringLiteral("当前第2个"));
+    ui.list(2)->setCurrentRow(1);
+    EXPECT_EQ(selected(ui.list(1)), 1);
+    EXPECT_EQ(ui.label(13)->text(), QStringLiteral("当前第2个"));
 
-    m_panel->List1->setCurrentRow(2);
-    EXPECT_EQ(selected(m_panel->List2), 2);
+    ui.list(1)->setCurrentRow(2);
+    EXPECT_EQ(selected(ui.list(2)), 2);
 
     // Past the end of the result list the result selection stays where it was.
-    m_panel->List1->setCurrentRow(5);
-    EXPECT_EQ(selected(m_panel->List2), 2);
-    EXPECT_EQ(selected(m_panel->List1), 5);
-    EXPECT_EQ(m_panel->Label13->text(), QStringLiteral("当前第6个"));
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("7个"));
+    ui.list(1)->setCurrentRow(5);
+    EXPECT_EQ(selected(ui.list(2)), 2);
+    EXPECT_EQ(selected(ui.list(1)), 5);
+    EXPECT_EQ(ui.label(13)->text(), QStringLiteral("当前第6个"));
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("7个"));
 }
 
 TEST_F(RankingPanelTest, StepButtonsStopAtTheEnds)
@@ -340,8 +341,8 @@ TEST_F(RankingPanelTest, StepButtonsStopAtTheEnds)
         QPushButton *up, *down;
         QLabel *region; // the template label that carries the region name
     };
-    for (const Row &row : {Row{m_panel->Combo1[0], m_panel->Command1, m_panel->Command7, m_panel->Label14_0},
-                           Row{m_panel->Combo1[1], m_panel->Command23, m_panel->Command24, m_panel->Label2_0}}) {
+    for (const Row &row : {Row{ui.combo(1, 0), ui.command(1), ui.command(7), ui.label(14, 0)},
+                           Row{ui.combo(1, 1), ui.command(23), ui.command(24), ui.label(2, 0)}}) {
         SCOPED_TRACE(row.box->objectName().toStdString());
         row.box->setCurrentIndex(0);
         row.up->click();
@@ -357,27 +358,27 @@ TEST_F(RankingPanelTest, StepButtonsStopAtTheEnds)
         EXPECT_EQ(row.region->text(), QStringLiteral("日本"));
     }
 
-    m_panel->Check5->setChecked(false);
-    ASSERT_EQ(m_panel->Combo2->count(), 0);
-    m_panel->Command8->click();
-    m_panel->Command9->click();
-    EXPECT_EQ(m_panel->Combo2->currentIndex(), -1);
+    ui.check(5)->setChecked(false);
+    ASSERT_EQ(ui.combo(2)->count(), 0);
+    ui.command(8)->click();
+    ui.command(9)->click();
+    EXPECT_EQ(ui.combo(2)->currentIndex(), -1);
 }
 
 TEST_F(RankingPanelTest, RunInputsFollowTheChosenRowAndAddressSwitch)
 {
     // Before any choice, the region the boxes show.
     EXPECT_EQ(m_panel->runRegion(), QStringLiteral("当前"));
-    m_panel->Combo1[0]->setCurrentText(QStringLiteral("上海"));
-    m_panel->Combo1[1]->setCurrentText(QStringLiteral("北京"));
+    ui.combo(1, 0)->setCurrentText(QStringLiteral("上海"));
+    ui.combo(1, 1)->setCurrentText(QStringLiteral("北京"));
     EXPECT_EQ(m_panel->runRegion(), QStringLiteral("上海"));
-    m_panel->Option3[1]->setChecked(true);
+    ui.option(3, 1)->setChecked(true);
     EXPECT_EQ(m_panel->runRegion(), QStringLiteral("北京"));
 
-    m_panel->Text2->setText(QStringLiteral("  www.example.com "));
-    m_panel->Combo2->addItem(QStringLiteral(" shop.example.cn"));
+    ui.text(2)->setText(QStringLiteral("  www.example.com "));
+    ui.combo(2)->addItem(QStringLiteral(" shop.example.cn"));
     EXPECT_EQ(m_panel->displayAddress(), QStringLiteral("www.example.com"));
-    m_panel->Check5->setChecked(false);
+    ui.check(5)->setChecked(false);
     EXPECT_EQ(m_panel->displayAddress(), QStringLiteral("shop.example.cn"));
 }
 
@@ -407,22 +408,22 @@ TEST_F(RankingPanelTest, CategoriesAndFilterViews)
     };
     for (const auto &v : views) {
         SCOPED_TRACE(v.view);
-        m_panel->Option1[v.view]->click();
+        ui.option(1, v.view)->click();
         EXPECT_TRUE(m_panel->filterViewShown());
-        EXPECT_EQ(items(m_panel->List1), v.keywords);
-        EXPECT_EQ(items(m_panel->List2), v.results);
-        EXPECT_EQ(m_panel->Label12->text(), QString::number(v.keywords.size()) + QStringLiteral("个"));
-        for (QPushButton *b : {m_panel->Command10, m_panel->Command3, m_panel->Command4, m_panel->Command6,
-                               m_panel->Command2, m_panel->Command15})
+        EXPECT_EQ(items(ui.list(1)), v.keywords);
+        EXPECT_EQ(items(ui.list(2)), v.results);
+        EXPECT_EQ(ui.label(12)->text(), QString::number(v.keywords.size()) + QStringLiteral("个"));
+        for (QPushButton *b : {ui.command(10), ui.command(3), ui.command(4), ui.command(6),
+                               ui.command(2), ui.command(15)})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_TRUE(m_panel->Command14->isEnabled());
+        EXPECT_TRUE(ui.command(14)->isEnabled());
     }
 
-    m_panel->Option1[0]->click();
+    ui.option(1, 0)->click();
     EXPECT_FALSE(m_panel->filterViewShown());
-    EXPECT_EQ(m_panel->List1->count(), 7);
-    for (QPushButton *b : {m_panel->Command10, m_panel->Command3, m_panel->Command4, m_panel->Command6,
-                           m_panel->Command2, m_panel->Command15})
+    EXPECT_EQ(ui.list(1)->count(), 7);
+    for (QPushButton *b : {ui.command(10), ui.command(3), ui.command(4), ui.command(6),
+                           ui.command(2), ui.command(15)})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
@@ -432,25 +433,25 @@ TEST_F(RankingPanelTest, EmptyViewDisablesEverythingAndFullViewPads)
     run({kNotFound, kLink});
 
     m_panel->ShowFilter(1);
-    EXPECT_EQ(m_panel->List1->count(), 0);
-    EXPECT_EQ(m_panel->List2->count(), 0);
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("0个"));
-    for (QPushButton *b : {m_panel->Command10, m_panel->Command3, m_panel->Command4, m_panel->Command6,
-                           m_panel->Command2, m_panel->Command15, m_panel->Command12, m_panel->Command13,
-                           m_panel->Command14})
+    EXPECT_EQ(ui.list(1)->count(), 0);
+    EXPECT_EQ(ui.list(2)->count(), 0);
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("0个"));
+    for (QPushButton *b : {ui.command(10), ui.command(3), ui.command(4), ui.command(6),
+                           ui.command(2), ui.command(15), ui.command(12), ui.command(13),
+                           ui.command(14)})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(m_panel->Option1[0]->isChecked()) << "the program never moves the option";
+    EXPECT_TRUE(ui.option(1, 0)->isChecked()) << "the program never moves the option";
 
     // Keywords added after the run: the full view pads List2 to List1's length.
     m_panel->ShowFilter(0);
     m_panel->AddKeywordLines(QStringLiteral("c\nd"), false);
-    EXPECT_EQ(m_panel->List2->count(), 2);
+    EXPECT_EQ(ui.list(2)->count(), 2);
     m_panel->ShowFilter(0);
-    EXPECT_EQ(items(m_panel->List1), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(items(m_panel->List2), QStringList({kNotFound, kLink, QString(), QString()}));
+    EXPECT_EQ(items(ui.list(1)), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(items(ui.list(2)), QStringList({kNotFound, kLink, QString(), QString()}));
     EXPECT_EQ(m_panel->list(4).size(), 2);
-    EXPECT_EQ(selected(m_panel->List1), -1);
-    EXPECT_EQ(selected(m_panel->List2), -1);
+    EXPECT_EQ(selected(ui.list(1)), -1);
+    EXPECT_EQ(selected(ui.list(2)), -1);
 }
 
 TEST_F(RankingPanelTest, RunWritesTheMasterListsWhileACategoryIsShown)
@@ -466,7 +467,7 @@ TEST_F(RankingPanelTest, RunWritesTheMasterListsWhileACategoryIsShown)
     m_panel->ClassifyResult(0);
     EXPECT_EQ(m_panel->keyword(0), QStringLiteral("a"));
     EXPECT_EQ(m_panel->keywordCount(), 3);
-    EXPECT_EQ(items(m_panel->List1), QStringList({"a", "c"}));
+    EXPECT_EQ(items(ui.list(1)), QStringList({"a", "c"}));
     EXPECT_EQ(m_panel->list(4), QStringList({kLink}));
     EXPECT_EQ(m_panel->list(7), QStringList({"a"}));
 
@@ -491,13 +492,13 @@ TEST_F(RankingPanelTest, CopyTexts)
     importKeywords({"x", "y", "z"});
     run({"p", "q"}, false);
 
-    m_panel->Command12->click();
+    ui.command(12)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("x\r\ny\r\nz\r\n"));
-    EXPECT_EQ(selected(m_panel->List1), 2) << "the selection walks down the list";
-    m_panel->Command13->click();
+    EXPECT_EQ(selected(ui.list(1)), 2) << "the selection walks down the list";
+    ui.command(13)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("p\r\nq\r\n"));
     // Only keywords with a result entry.
-    m_panel->Command14->click();
+    ui.command(14)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("x\tp\r\ny\tq\r\n"));
 }
 
@@ -519,14 +520,14 @@ TEST_F(RankingPanelTest, CopyKeepsItsSnapshotWhenTheListsChangeDuringIt)
     QTimer::singleShot(0, m_panel, [&] {
         m_panel->ClearRankingLists();
         m_panel->AppendKeyword(QStringLiteral("later"));
-        m_panel->Command12->click();
+        ui.command(12)->click();
         duringCopy = QGuiApplication::clipboard()->text();
     });
-    m_panel->Command14->click();
+    ui.command(14)->click();
     EXPECT_EQ(duringCopy, QStringLiteral("untouched")) << "a second copy must wait for the first";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 
-    m_panel->Command12->click();
+    ui.command(12)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("later\r\n"));
 }
 
@@ -564,17 +565,17 @@ TEST_F(RankingPanelTest, StatisticsCountTheRunsCategories)
 
 TEST_F(RankingPanelTest, OperationsReadTheBoxesAndReplaceTheKeywords)
 {
-    m_panel->Check1->setChecked(true);
-    m_panel->Check2->setChecked(false);
-    m_panel->Check7->setChecked(true);
-    m_panel->Check9->setChecked(true);
-    m_panel->Check5->setChecked(false);
-    m_panel->Combo1[1]->setCurrentIndex(2);
-    m_panel->Text2->setText(QStringLiteral(" www.例子.com "));
-    const RankingPanel::LookupOptions look = m_panel->lookupOptions();
+    ui.check(1)->setChecked(true);
+    ui.check(2)->setChecked(false);
+    ui.check(7)->setChecked(true);
+    ui.check(9)->setChecked(true);
+    ui.check(5)->setChecked(false);
+    ui.combo(1, 1)->setCurrentIndex(2);
+    ui.text(2)->setText(QStringLiteral(" www.例子.com "));
+    const LookupChoice look = m_panel->lookupChoice();
     EXPECT_TRUE(look.price && !look.preview1 && look.preview2 && look.copy);
-    EXPECT_EQ(look.region1, m_panel->Combo1[0]->currentText());
-    EXPECT_EQ(look.region2, m_panel->Combo1[1]->itemText(2));
+    EXPECT_EQ(look.region1, ui.combo(1, 0)->currentText());
+    EXPECT_EQ(look.region2, ui.combo(1, 1)->itemText(2));
     Settings kept;
     m_panel->storeOptions(kept);
     EXPECT_EQ(QStringList({kept.Price, kept.Shi1, kept.Shi2, kept.chkUrl}), QStringList({"1", "0", "1", "0"}));
@@ -595,10 +596,10 @@ TEST_F(RankingPanelTest, OperationsReadTheBoxesAndReplaceTheKeywords)
     }
     EXPECT_TRUE(m_panel->replaceKeywords({"x", "y"}));
     EXPECT_FALSE(m_panel->filterViewShown());
-    EXPECT_EQ(items(m_panel->List1), QStringList({"x", "y"}));
-    EXPECT_EQ(m_panel->List2->count(), 0);
+    EXPECT_EQ(items(ui.list(1)), QStringList({"x", "y"}));
+    EXPECT_EQ(ui.list(2)->count(), 0);
     EXPECT_TRUE(m_panel->list(4).isEmpty() && m_panel->list(5).isEmpty());
-    EXPECT_EQ(m_panel->Label12->text(), QStringLiteral("2个"));
+    EXPECT_EQ(ui.label(12)->text(), QStringLiteral("2个"));
 }
 
 TEST_F(RankingPanelTest, StatisticsWindowShowsEveryLineWhole)
@@ -644,7 +645,7 @@ TEST_F(RankingPanelTest, StatisticsWindowOpensOverTheDisabledPageAndGivesItBack)
 
     // "统计" shows the same window with its text again.
     m_panel->ShowMasterLists();
-    m_panel->Command15->click();
+    ui.command(15)->click();
     EXPECT_EQ(m_panel->resultWindow(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(m_page.isEnabled());

@@ -46,7 +46,7 @@ protected:
         m_main->show();
         // Scaled by the test time scale: 5 s for a keyword.
         m_main->run->bounds.boundMs = 100000;
-        panel()->Text2->setText(kDemo);
+        ui().text(2)->setText(kDemo);
     }
 
     void TearDown() override
@@ -57,6 +57,7 @@ protected:
     }
 
     RankingPanel *panel() const { return m_main->ranking; }
+    TestSupport::Controls ui() const { return TestSupport::Controls(panel()); }
 
     // As an import leaves the lists: keywords, no results.
     void load(const QStringList &keywords)
@@ -87,21 +88,21 @@ protected:
 TEST_F(RankingRunTest, ThreeKeywordsEndToEnd)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("英语培训"), QStringLiteral("网站建设")});
-    panel()->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
 
     EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
                                              QStringLiteral("右侧:第3名,共8条 推广0条 链接5条"),
                                              QStringLiteral("无 推广3条 链接0条 右侧7条")}));
-    ASSERT_EQ(panel()->List2->count(), 3);
-    EXPECT_EQ(panel()->List2->item(1)->text(), QStringLiteral("右侧:第3名,共8条 推广0条 链接5条"));
+    ASSERT_EQ(ui().list(2)->count(), 3);
+    EXPECT_EQ(ui().list(2)->item(1)->text(), QStringLiteral("右侧:第3名,共8条 推广0条 链接5条"));
     EXPECT_EQ(m_main->run->RunIndex, 2);
-    EXPECT_TRUE(panel()->Option1[3]->isEnabledTo(m_main.get()));
+    EXPECT_TRUE(ui().option(1, 3)->isEnabledTo(m_main.get()));
     // The main window is disabled behind the statistics window: look at the controls' own state.
-    EXPECT_TRUE(panel()->Command10->isEnabledTo(m_main.get()));
-    EXPECT_FALSE(panel()->Command11->isEnabledTo(m_main.get()));
-    EXPECT_TRUE(panel()->Command12->isEnabledTo(m_main.get()));
-    EXPECT_EQ(panel()->List1->currentRow(), 0);
+    EXPECT_TRUE(ui().command(10)->isEnabledTo(m_main.get()));
+    EXPECT_FALSE(ui().command(11)->isEnabledTo(m_main.get()));
+    EXPECT_TRUE(ui().command(12)->isEnabledTo(m_main.get()));
+    EXPECT_EQ(ui().list(1)->currentRow(), 0);
     EXPECT_FALSE(m_main->isEnabled());
     EXPECT_EQ(panel()->list(5), QStringList{QStringLiteral("鲜花")});
     EXPECT_EQ(panel()->list(11), QStringList{QStringLiteral("网站建设")});
@@ -116,13 +117,13 @@ TEST_F(RankingRunTest, PauseDuringTheThirdKeywordAndResumeWithTheFourth)
     // The run works inside the button's handler; the pause comes as the user's
     // click would, from an event during keyword 3.
     QString captionAfterPause;
-    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+    const auto hook = QObject::connect(ui().list(2), &QListWidget::currentRowChanged, ui().list(2), [&](int row) {
         if (row == 2 && captionAfterPause.isEmpty()) {
-            panel()->Command11->click();
-            captionAfterPause = panel()->Command11->text();
+            ui().command(11)->click();
+            captionAfterPause = ui().command(11)->text();
         }
     });
-    panel()->Command10->click();
+    ui().command(10)->click();
     QObject::disconnect(hook);
     EXPECT_EQ(captionAfterPause, QStringLiteral("继续"));
     EXPECT_FALSE(m_main->run->isRunning());
@@ -130,13 +131,13 @@ TEST_F(RankingRunTest, PauseDuringTheThirdKeywordAndResumeWithTheFourth)
     EXPECT_EQ(m_main->run->RunIndex, 2);
     ASSERT_EQ(panel()->list(4).size(), 3);
     EXPECT_EQ(panel()->list(4)[2], QStringLiteral("链接:第1名,共3条 推广0条 右侧0条"));
-    EXPECT_TRUE(panel()->Command10->isEnabled());
-    EXPECT_TRUE(panel()->Command3->isEnabled());
-    EXPECT_EQ(panel()->Command11->text(), QStringLiteral("继续"));
+    EXPECT_TRUE(ui().command(10)->isEnabled());
+    EXPECT_TRUE(ui().command(3)->isEnabled());
+    EXPECT_EQ(ui().command(11)->text(), QStringLiteral("继续"));
 
-    panel()->Command11->click();   // resume with keyword 4
+    ui().command(11)->click();   // resume with keyword 4
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(panel()->Command11->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(ui().command(11)->text(), QStringLiteral("暂停"));
     ASSERT_EQ(panel()->list(4).size(), 5);
     EXPECT_EQ(panel()->list(4)[0], QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"));
     EXPECT_EQ(panel()->list(4)[3], QStringLiteral("右侧:第1名,共2条 推广0条 链接4条"));
@@ -147,24 +148,24 @@ TEST_F(RankingRunTest, DisplayAddressRefusalsAndTheRerunQuestion)
 {
     load({QStringLiteral("鲜花")});
     for (const QString &address : {QStringLiteral("www."), QStringLiteral("  www.  "), QString()}) {
-        panel()->Text2->setText(address);
-        panel()->Command10->click();
+        ui().text(2)->setText(address);
+        ui().command(10)->click();
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
         EXPECT_FALSE(m_main->run->isRunning());
     }
     // The favourite list chosen while it holds nothing is refused the same way.
-    panel()->Check5->setChecked(false);
-    panel()->Command10->click();
+    ui().check(5)->setChecked(false);
+    ui().command(10)->click();
     const QList<Dialogs::Shown> refused = Dialogs::takeShown();
     ASSERT_FALSE(refused.isEmpty());
     EXPECT_EQ(refused.back().text, QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
 
-    panel()->Check5->setChecked(true);
-    panel()->Text2->setText(kDemo);
+    ui().check(5)->setChecked(true);
+    ui().text(2)->setText(kDemo);
 
-    panel()->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     panel()->resultWindow()->close();
     m_main->setEnabled(true);
@@ -172,7 +173,7 @@ TEST_F(RankingRunTest, DisplayAddressRefusalsAndTheRerunQuestion)
 
     // Results present: the question first; No leaves everything as it was.
     Dialogs::setNextMessageAnswer(QMessageBox::No);
-    panel()->Command10->click();
+    ui().command(10)->click();
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("您是否重新查看排名?原排名结果将被清空!"));
@@ -184,7 +185,7 @@ TEST_F(RankingRunTest, DisplayAddressRefusalsAndTheRerunQuestion)
 TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("机票")});
-    panel()->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     panel()->resultWindow()->close();
     m_main->setEnabled(true);
@@ -192,11 +193,11 @@ TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
     // Second run: the user picks "全部" while keyword 2 is worked on.
     bool commandsBackDuringRun = true;
     bool secondLoopStarted = false;
-    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+    const auto hook = QObject::connect(ui().list(2), &QListWidget::currentRowChanged, ui().list(2), [&](int row) {
         if (row != 1 || !m_main->run->isRunning())
             return;
         panel()->ShowFilter(0);
-        commandsBackDuringRun = panel()->Command3->isEnabled() || panel()->Command10->isEnabled();
+        commandsBackDuringRun = ui().command(3)->isEnabled() || ui().command(10)->isEnabled();
         // The handler itself, reached while the loop runs: no second loop.
         const int loads = int(m_main->adjust->WebBrowser1->loadSerial());
         Dialogs::setNextMessageAnswer(QMessageBox::Yes);
@@ -204,13 +205,13 @@ TEST_F(RankingRunTest, ViewChangesDuringARunLeaveTheListsAlone)
         secondLoopStarted = int(m_main->adjust->WebBrowser1->loadSerial()) != loads
                             || panel()->list(4).value(0) == RankingRun::inProgressText();
     });
-    panel()->Command10->click();
+    ui().command(10)->click();
     QObject::disconnect(hook);
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(commandsBackDuringRun);
     EXPECT_FALSE(secondLoopStarted);
     EXPECT_EQ(panel()->list(4).size(), 2);
-    EXPECT_TRUE(panel()->Command3->isEnabledTo(m_main.get()));
+    EXPECT_TRUE(ui().command(3)->isEnabledTo(m_main.get()));
 }
 
 TEST_F(RankingRunTest, RegionRowUsesTheConsolePreview)
@@ -218,9 +219,9 @@ TEST_F(RankingRunTest, RegionRowUsesTheConsolePreview)
     ASSERT_NO_FATAL_FAILURE(signInProfile());
 
     load({QStringLiteral("鲜花"), QStringLiteral("c++/c# 教程")});
-    panel()->Option3[1]->setChecked(true);
-    panel()->Combo1[1]->setCurrentText(QStringLiteral("北京"));
-    panel()->Command10->click();
+    ui().option(3, 1)->setChecked(true);
+    ui().combo(1, 1)->setCurrentText(QStringLiteral("北京"));
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     // Area 1 shows the same ads as the public page.
     EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
@@ -233,12 +234,12 @@ TEST_F(RankingRunTest, RegionRowUsesTheConsolePreview)
 TEST_F(RankingRunTest, RefusedWithoutSessionOrKeywords)
 {
     load({});
-    panel()->Command10->click();
+    ui().command(10)->click();
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("请先导入关键词")));
 
     AppSession() = Session();
     load({QStringLiteral("鲜花")});
-    panel()->Command10->click();
+    ui().command(10)->click();
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("请先登录百度帐号")));
     EXPECT_FALSE(m_main->run->isRunning());
 }
@@ -271,19 +272,19 @@ TEST_F(RankingRunTest, PageFaultsTimeOutAndTheRunGoesOn)
         SCOPED_TRACE(c.name);
         if (c.region) {
             ASSERT_NO_FATAL_FAILURE(signInProfile());
-            panel()->Option3[1]->setChecked(true);
-            panel()->Combo1[1]->setCurrentText(QStringLiteral("北京"));
+            ui().option(3, 1)->setChecked(true);
+            ui().combo(1, 1)->setCurrentText(QStringLiteral("北京"));
         } else {
-            panel()->Option3[0]->setChecked(true);
+            ui().option(3, 0)->setChecked(true);
         }
         load({QStringLiteral("鲜花"), QStringLiteral("机票")});
         control(QString::fromLatin1(c.fault));
         const QMetaObject::Connection normal =
-            QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [](int row) {
+            QObject::connect(ui().list(2), &QListWidget::currentRowChanged, ui().list(2), [](int row) {
                 if (row == 1)
                     RankingRunTest::control(QStringLiteral("search=normal"));
             });
-        panel()->Command10->click();
+        ui().command(10)->click();
         const bool ended = waitForEnd();
         QObject::disconnect(normal);
         ASSERT_TRUE(ended);
@@ -321,7 +322,7 @@ TEST_F(RankingRunTest, AKeywordWhosePageNeverCameDoesNotTakeThePreviousLine)
         SCOPED_TRACE(c.name);
         load({QStringLiteral("鲜花"), keyword, QStringLiteral("机票")});
         control(QString::fromLatin1(c.fault) + QStringLiteral("&keyword=") + keyword);
-        panel()->Command10->click();
+        ui().command(10)->click();
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(panel()->list(4), (QStringList{QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"),
                                                  QStringLiteral("查询超时"),
@@ -342,7 +343,7 @@ TEST_F(RankingRunTest, AnEndedRenderProcessFailsTheKeywordAtOnce)
     QElapsedTimer clock;
     qint64 killedAt = -1;
     qint64 nextAt = -1;
-    const auto hook = QObject::connect(panel()->List2, &QListWidget::currentRowChanged, panel()->List2, [&](int row) {
+    const auto hook = QObject::connect(ui().list(2), &QListWidget::currentRowChanged, ui().list(2), [&](int row) {
         if (row == 2)
             nextAt = clock.elapsed();
         if (row != 1)
@@ -356,7 +357,7 @@ TEST_F(RankingRunTest, AnEndedRenderProcessFailsTheKeywordAtOnce)
             ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
         });
     });
-    panel()->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     QObject::disconnect(hook);
     ASSERT_EQ(killedAt, 0);

@@ -57,6 +57,7 @@ struct ClosedRun {
     std::unique_ptr<frmMain> main;
 
     RankingPanel *panel() const { return main->ranking; }
+    TestSupport::Controls ui() const { return TestSupport::Controls(panel()); }
 
     void run(const QStringList &keywords, const std::function<void()> &arrange)
     {
@@ -68,7 +69,7 @@ struct ClosedRun {
         main = TestSupport::MainWindowWithoutStartup();
         main->show();
         main->run->bounds.boundMs = 100000;
-        panel()->Text2->setText(QStringLiteral("www.vantrel-demo.com"));
+        ui().text(2)->setText(QStringLiteral("www.vantrel-demo.com"));
         panel()->ClearRankingLists();
         panel()->AppendKeywords(keywords);
         panel()->RefreshCounters();
@@ -78,7 +79,7 @@ struct ClosedRun {
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
         arrange();
-        QTimer::singleShot(0, panel()->Command10, &QPushButton::click);
+        QTimer::singleShot(0, ui().command(10), &QPushButton::click);
         QCoreApplication::exec();
     }
 
@@ -99,7 +100,7 @@ TEST(RunCutOff, DuringAKeyword)
         return;
     ClosedRun closed;
     closed.run({QStringLiteral("鲜花"), QStringLiteral("英语培训"), QStringLiteral("机票")}, [&closed] {
-        QObject::connect(closed.panel()->List2, &QListWidget::currentRowChanged, closed.main.get(), [&closed](int row) {
+        QObject::connect(closed.ui().list(2), &QListWidget::currentRowChanged, closed.main.get(), [&closed](int row) {
             if (row == 1)
                 closed.main->close();
         });

@@ -40,10 +40,10 @@ QString lineOf(const QString &keyword)
     return entry ? entry->demoResultLine : QString();
 }
 
-bool listCommandsEnabled(const RankingPanel *panel)
+bool listCommandsEnabled(const TestSupport::Controls &ui)
 {
-    return panel->Command3->isEnabled() || panel->Command4->isEnabled() || panel->Command6->isEnabled()
-           || panel->Command2->isEnabled();
+    return ui.command(3)->isEnabled() || ui.command(4)->isEnabled() || ui.command(6)->isEnabled()
+           || ui.command(2)->isEnabled();
 }
 
 class RunReentryTest : public TestSupport::SimSuite {
@@ -62,7 +62,7 @@ protected:
         m_run = new RankingRun(*m_host, m_panel, m_window.get());
         // Scaled by the test time scale: 5 s for a keyword.
         m_run->bounds.boundMs = 100000;
-        m_panel->Text2->setText(kDemo);
+        ui().text(2)->setText(kDemo);
         m_window->show();
     }
 
@@ -115,6 +115,8 @@ protected:
         m_window->setEnabled(true);
     }
 
+    TestSupport::Controls ui() const { return TestSupport::Controls(m_panel); }
+
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
     RankingPanel *m_panel = nullptr;
@@ -124,7 +126,7 @@ protected:
 TEST_F(RunReentryTest, RunsAgainstTheInterfaceAlone)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设")});
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(m_panel->list(4), (QStringList{lineOf(QStringLiteral("鲜花")), lineOf(QStringLiteral("网站建设"))}));
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
@@ -135,7 +137,7 @@ TEST_F(RunReentryTest, RunsAgainstTheInterfaceAlone)
     closeStatistics();
     AppSession() = Session();
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command10->click();
+    ui().command(10)->click();
     EXPECT_FALSE(m_run->isRunning());
     EXPECT_EQ(m_host->log.value(m_host->log.size() - 1), QStringLiteral("请先登录百度帐号"));
 }
@@ -143,34 +145,34 @@ TEST_F(RunReentryTest, RunsAgainstTheInterfaceAlone)
 TEST_F(RunReentryTest, PauseWhileACategoryShowsKeepsTheListCommandsOff)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     closeStatistics();
 
     // Second run: "推广" picked, then "暂停", while keyword 2 loads.
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
     atKeyword(1, [this] {
-        m_panel->Option1[1]->click();
-        m_panel->Command11->click();
+        ui().option(1, 1)->click();
+        ui().command(11)->click();
     });
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForStop());
     ASSERT_TRUE(m_run->isPaused());
     EXPECT_TRUE(m_panel->filterViewShown());
-    EXPECT_FALSE(listCommandsEnabled(m_panel));
-    EXPECT_FALSE(m_panel->Command10->isEnabled());
+    EXPECT_FALSE(listCommandsEnabled(ui()));
+    EXPECT_FALSE(ui().command(10)->isEnabled());
 
     // "删除" reached anyway removes nothing: the category's row 0 is not the master's row 0.
-    m_panel->List1->setCurrentRow(0);
+    ui().list(1)->setCurrentRow(0);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    QMetaObject::invokeMethod(m_panel->Command6, "clicked");
+    QMetaObject::invokeMethod(ui().command(6), "clicked");
     EXPECT_EQ(m_panel->keywordCount(), 3);
 
     // Back in the full view the commands are there again.
-    m_panel->Option1[0]->click();
-    EXPECT_TRUE(m_panel->Command3->isEnabled());
-    EXPECT_TRUE(m_panel->Command6->isEnabled());
-    EXPECT_TRUE(m_panel->Command10->isEnabled());
+    ui().option(1, 0)->click();
+    EXPECT_TRUE(ui().command(3)->isEnabled());
+    EXPECT_TRUE(ui().command(6)->isEnabled());
+    EXPECT_TRUE(ui().command(10)->isEnabled());
 }
 
 TEST_F(RunReentryTest, CommandsComeBackOnlyWhenTheLoopHasStopped)
@@ -179,19 +181,19 @@ TEST_F(RunReentryTest, CommandsComeBackOnlyWhenTheLoopHasStopped)
     bool onRightAfterPause = true;
     QString caption;
     atKeyword(1, [&] {
-        m_panel->Command11->click();
-        caption = m_panel->Command11->text();
-        onRightAfterPause = listCommandsEnabled(m_panel) || m_panel->Command10->isEnabled();
+        ui().command(11)->click();
+        caption = ui().command(11)->text();
+        onRightAfterPause = listCommandsEnabled(ui()) || ui().command(10)->isEnabled();
     });
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForStop());
     EXPECT_EQ(caption, QStringLiteral("继续"));
     EXPECT_FALSE(onRightAfterPause);
     // The keyword that was loading finished with its own result.
     EXPECT_EQ(m_panel->list(4), (QStringList{lineOf(QStringLiteral("鲜花")), lineOf(QStringLiteral("网站建设"))}));
-    EXPECT_TRUE(m_panel->Command3->isEnabled());
-    EXPECT_TRUE(m_panel->Command10->isEnabled());
-    EXPECT_EQ(m_panel->Command11->text(), QStringLiteral("继续"));
+    EXPECT_TRUE(ui().command(3)->isEnabled());
+    EXPECT_TRUE(ui().command(10)->isEnabled());
+    EXPECT_EQ(ui().command(11)->text(), QStringLiteral("继续"));
 }
 
 TEST_F(RunReentryTest, EditsWhilePausedLoseNoResult)
@@ -199,17 +201,17 @@ TEST_F(RunReentryTest, EditsWhilePausedLoseNoResult)
     const QStringList keywords{QStringLiteral("鲜花"), QStringLiteral("英语培训"), QStringLiteral("网站建设"),
                                QStringLiteral("seo优化"), QStringLiteral("机票")};
     load(keywords);
-    atKeyword(1, [this] { m_panel->Command11->click(); });
-    m_panel->Command10->click();
+    atKeyword(1, [this] { ui().command(11)->click(); });
+    ui().command(10)->click();
     ASSERT_TRUE(waitForStop());
     ASSERT_EQ(m_panel->list(4).size(), 2);
 
     // The first keyword goes; the run goes on with the first keyword without a result.
-    m_panel->List1->setCurrentRow(0);
+    ui().list(1)->setCurrentRow(0);
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command6->click();
+    ui().command(6)->click();
     ASSERT_EQ(m_panel->keywordCount(), 4);
-    m_panel->Command11->click();
+    ui().command(11)->click();
     ASSERT_TRUE(waitForEnd());
 
     QStringList expected;
@@ -248,16 +250,16 @@ TEST_F(RunReentryTest, EditsWhilePausedLoseNoResult)
 TEST_F(RunReentryTest, ClearedWhilePausedTheRunEndsWithoutAnEmptyKeyword)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
-    atKeyword(0, [this] { m_panel->Command11->click(); });
-    m_panel->Command10->click();
+    atKeyword(0, [this] { ui().command(11)->click(); });
+    ui().command(10)->click();
     ASSERT_TRUE(waitForStop());
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command2->click();
+    ui().command(2)->click();
     ASSERT_EQ(m_panel->keywordCount(), 0);
 
     BrowserPane *pane = m_host->pane(QStringLiteral("WebBrowser1"));
     const quint64 loads = pane->loadSerial();
-    m_panel->Command11->click();
+    ui().command(11)->click();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(pane->loadSerial(), loads);
     EXPECT_TRUE(m_panel->list(4).isEmpty());
@@ -268,7 +270,7 @@ TEST_F(RunReentryTest, AddDialogDuringARun)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
     // A dialog opened before the run is still there while it works.
-    m_panel->Command4->click();
+    ui().command(4)->click();
     QPointer<frmAddKey> appending = m_panel->addKeyWindow();
     ASSERT_TRUE(appending);
 
@@ -293,7 +295,7 @@ TEST_F(RunReentryTest, AddDialogDuringARun)
         replaceText = replacing->Text1->toPlainText();
         replacing->close();
     });
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
 
     EXPECT_TRUE(appendClosed);
@@ -312,7 +314,7 @@ TEST_F(RunReentryTest, TheSameKeywordTwiceAndKeywordsTheAddressShowsOtherwise)
 {
     const QString odd = QStringLiteral("say \"hi\" <b> \U00020000");
     load({QStringLiteral("鲜花"), QStringLiteral("鲜花"), odd, odd});
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     const QStringList results = m_panel->list(4);
     ASSERT_EQ(results.size(), 4);
@@ -325,7 +327,7 @@ TEST_F(RunReentryTest, TheSameKeywordTwiceAndKeywordsTheAddressShowsOtherwise)
 TEST_F(RunReentryTest, EndOfRunWaitHoldsTheStatistics)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     closeStatistics();
 
@@ -334,21 +336,21 @@ TEST_F(RunReentryTest, EndOfRunWaitHoldsTheStatistics)
     auto *poll = new QTimer(m_window.get());
     poll->setInterval(2);
     QObject::connect(poll, &QTimer::timeout, poll, [&] {
-        if (sampled || m_run->isRunning() || m_panel->Command11->isEnabled() || m_panel->list(4).size() < 3)
+        if (sampled || m_run->isRunning() || ui().command(11)->isEnabled() || m_panel->list(4).size() < 3)
             return;
         sampled = true;
-        filtersOn = m_panel->Option1[1]->isEnabled();
-        startOn = m_panel->Command10->isEnabled();
+        filtersOn = ui().option(1, 1)->isEnabled();
+        startOn = ui().command(10)->isEnabled();
         m_panel->ShowFilter(1);
     });
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
     poll->start();
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     ASSERT_TRUE(sampled);
     EXPECT_FALSE(filtersOn);
     EXPECT_FALSE(startOn);
-    EXPECT_TRUE(m_panel->Option1[1]->isEnabledTo(m_window.get()));
+    EXPECT_TRUE(ui().option(1, 1)->isEnabledTo(m_window.get()));
     EXPECT_TRUE(m_panel->resultWindow()->text().startsWith(QStringLiteral("查看排名完成!共有关键词3个,其中:")))
         << m_panel->resultWindow()->text().toStdString();
 }
@@ -358,11 +360,11 @@ TEST_F(RunReentryTest, ARunGoesIntoTheHistoryWithItsPages)
     AppSettings().KeepPages = QStringLiteral("1");
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设"), QStringLiteral("机票")});
     // Paused during the second keyword and resumed: still one run.
-    atKeyword(1, [this] { m_panel->Command11->click(); });
-    m_panel->Command10->click();
+    atKeyword(1, [this] { ui().command(11)->click(); });
+    ui().command(10)->click();
     ASSERT_TRUE(waitForStop());
     ASSERT_TRUE(m_run->isPaused());
-    m_panel->Command11->click();
+    ui().command(11)->click();
     ASSERT_TRUE(waitForEnd());
     AppSettings().KeepPages = QStringLiteral("0");
 
@@ -388,14 +390,14 @@ TEST_F(RunReentryTest, ARunGoesIntoTheHistoryWithItsPages)
 TEST_F(RunReentryTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheRunGoesOn)
 {
     load({QStringLiteral("鲜花"), QStringLiteral("网站建设")});
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     closeStatistics();
     QFile::setPermissions(AppPaths::historyFile(), QFile::ReadOwner | QFile::ReadGroup);
 
     m_host->log.clear();
     Dialogs::setNextMessageAnswer(QMessageBox::Yes);
-    m_panel->Command10->click();
+    ui().command(10)->click();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(m_panel->list(4), (QStringList{lineOf(QStringLiteral("鲜花")), lineOf(QStringLiteral("网站建设"))}));
     EXPECT_EQ(m_host->log.count(HistoryRecorder::notKeptMessage(QStringLiteral("文件是只读的"))), 1)

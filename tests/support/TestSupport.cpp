@@ -4,9 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -76,6 +82,78 @@ void click(QWidget *w)
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+Controls::Controls(const QObject *owner)
+    : m_scope(owner->isWidgetType() ? owner : owner->parent())
+{
+    if (!m_scope)
+        qFatal("Controls: %s stands on no page", qPrintable(owner->objectName()));
+}
+
+QString Controls::indexed(const QString &name, int index)
+{
+    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+QObject *Controls::find(const QString &name, const QMetaObject &type, bool required) const
+{
+    QList<QObject *> found;
+    for (QObject *candidate : m_scope->findChildren<QObject *>(name)) {
+        if (candidate->metaObject()->inherits(&type))
+            found << candidate;
+    }
+    if (found.size() == 1)
+        return found.first();
+    if (found.isEmpty() && !required)
+        return nullptr;
+    qFatal("Controls: %lld controls of type %s named \"%s\" under %s %s", qlonglong(found.size()),
+           type.className(), qPrintable(name), m_scope->metaObject()->className(), qPrintable(m_scope->objectName()));
+}
+
+QPushButton *Controls::command(int n) const
+{
+    return named<QPushButton>(QStringLiteral("Command") + QString::number(n));
+}
+
+QListWidget *Controls::list(int n) const
+{
+    return named<QListWidget>(QStringLiteral("List") + QString::number(n));
+}
+
+QLabel *Controls::label(int n) const
+{
+    return named<QLabel>(QStringLiteral("Label") + QString::number(n));
+}
+
+QLabel *Controls::label(int n, int index) const
+{
+    return named<QLabel>(indexed(QStringLiteral("Label") + QString::number(n), index));
+}
+
+QCheckBox *Controls::check(int n) const
+{
+    return named<QCheckBox>(QStringLiteral("Check") + QString::number(n));
+}
+
+QLineEdit *Controls::text(int n) const
+{
+    return named<QLineEdit>(QStringLiteral("Text") + QString::number(n));
+}
+
+QComboBox *Controls::combo(int n) const
+{
+    return named<QComboBox>(QStringLiteral("Combo") + QString::number(n));
+}
+
+QComboBox *Controls::combo(int n, int index) const
+{
+    return named<QComboBox>(indexed(QStringLiteral("Combo") + QString::number(n), index));
+}
+
+QRadioButton *Controls::option(int n, int index) const
+{
+    return named<QRadioButton>(indexed(QStringLiteral("Option") + QString::number(n), index));
 }
 
 } // namespace TestSupport

@@ -27,7 +27,6 @@
 
 namespace {
 
-using TestSupport::items;
 
 
 // A visitor line as the capture takes it: the title without its closing parenthesis.
@@ -95,9 +94,11 @@ protected:
 
     bool runLookup()
     {
-        m_panel->Command22->click();
+        ui().command(22)->click();
         return WaitUntil([&] { return !m_panel->lookup()->isRunning(); }, QDeadlineTimer(120000));
     }
+
+    TestSupport::Controls ui() const { return TestSupport::Controls(m_panel); }
 
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<FakeMainHost> m_host;
@@ -109,7 +110,7 @@ TEST_F(WebToolsTest, FirstPressOnlyOpensTheTwoServicePages)
     ASSERT_TRUE(load(pane("WebBrowser2"), publisher(QStringLiteral("/default.asp"))));
     m_panel->appendEntries({QStringLiteral("61.135.1.1")});
     m_host->rightTab = MainHost::RightTab::Console;
-    m_panel->Command21->click();
+    ui().command(21)->click();
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Adjust);
     ASSERT_TRUE(WaitUntil([&] {
         return !pane("WebBrowser2")->isBusy() && !pane("WebBrowser1")->isBusy()
@@ -117,7 +118,7 @@ TEST_F(WebToolsTest, FirstPressOnlyOpensTheTwoServicePages)
                && pane("WebBrowser1")->currentAddress().endsWith(QLatin1String("/tongji/"));
     }, QDeadlineTimer(30000)));
     EXPECT_TRUE(pane("WebBrowser2")->currentAddress().startsWith(AppEndpoints().ChatServiceSite));
-    EXPECT_EQ(items(m_panel->List13), QStringList{QStringLiteral("61.135.1.1")});
+    EXPECT_EQ(m_panel->entries(), QStringList{QStringLiteral("61.135.1.1")});
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
 
@@ -128,38 +129,38 @@ TEST_F(WebToolsTest, CaptureReadsTheVisitorListPageByPage)
     m_panel->setAnswer(0, QStringLiteral("澳大利亚"));
 
     // The desk is a page of the chat service but no visitor list: nothing is lost.
-    m_panel->Command21->click();
+    ui().command(21)->click();
     QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, VisitorCapture::notAVisitorListText());
-    EXPECT_EQ(items(m_panel->List13), QStringList{QStringLiteral("1.1.1.1")});
+    EXPECT_EQ(m_panel->entries(), QStringList{QStringLiteral("1.1.1.1")});
 
     const QStringList page1 = linesOf(ToolSitePages::visitorTitles(1));
     const QStringList page2 = linesOf(ToolSitePages::visitorTitles(2));
     ASSERT_TRUE(openVisitors(1));
-    m_panel->Command21->click();
-    EXPECT_EQ(items(m_panel->List14), page1);
+    ui().command(21)->click();
+    EXPECT_EQ(m_panel->visitorLines(), page1);
     // The address alone; the name carrying the marker twice too; no address, an empty entry.
-    EXPECT_EQ(items(m_panel->List13),
+    EXPECT_EQ(m_panel->entries(),
               (QStringList{"61.135.1.1", "202.96.128.86", "116.228.1.1", ""}));
-    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("澳大利亚")});
+    EXPECT_EQ(m_panel->answers(), QStringList{QStringLiteral("澳大利亚")});
 
     // "多页信息": the next page adds to the list, the same page twice lists it twice.
-    m_panel->Check6->setChecked(true);
+    ui().check(6)->setChecked(true);
     ASSERT_TRUE(openVisitors(2));
-    m_panel->Command21->click();
-    m_panel->Command21->click();
-    EXPECT_EQ(items(m_panel->List14), page1 + page2 + page2);
+    ui().command(21)->click();
+    ui().command(21)->click();
+    EXPECT_EQ(m_panel->visitorLines(), page1 + page2 + page2);
     const QStringList addresses2{"211.136.1.1", "60.28.1.1", "60.191.1.1"};
-    EXPECT_EQ(items(m_panel->List13),
+    EXPECT_EQ(m_panel->entries(),
               QStringList({"61.135.1.1", "202.96.128.86", "116.228.1.1", ""}) + addresses2 + addresses2);
-    EXPECT_EQ(m_panel->List14->item(5)->text(), QStringLiteral("[\"A&B\"贸易]  (天津市) (60.28.1.1"));
+    EXPECT_EQ(ui().list(14)->item(5)->text(), QStringLiteral("[\"A&B\"贸易]  (天津市) (60.28.1.1"));
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 
     // Without "多页信息" a capture starts the list again.
-    m_panel->Check6->setChecked(false);
-    m_panel->Command21->click();
-    EXPECT_EQ(items(m_panel->List14), page2);
+    ui().check(6)->setChecked(false);
+    ui().command(21)->click();
+    EXPECT_EQ(m_panel->visitorLines(), page2);
 }
 
 TEST_F(WebToolsTest, CaptureRefusesWhileAPaneItNeedsIsHeld)
@@ -168,7 +169,7 @@ TEST_F(WebToolsTest, CaptureRefusesWhileAPaneItNeedsIsHeld)
     const quint64 topLoads = pane("WebBrowser2")->loadSerial();
     {
         const Lease run = Lease::take({pane("WebBrowser1")->holdable()}, QStringLiteral("查询排名"));
-        m_panel->Command21->click();
+        ui().command(21)->click();
     }
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
@@ -182,9 +183,9 @@ TEST_F(WebToolsTest, CaptureWaitsForTheNextPageWithAddOffAndNeverTakesTheOldPage
     ASSERT_TRUE(openVisitors(1));
     const QStringList page1 = linesOf(ToolSitePages::visitorTitles(1));
     const QStringList page2 = linesOf(ToolSitePages::visitorTitles(2));
-    m_panel->Check6->setChecked(true);
-    m_panel->Command21->click();
-    ASSERT_EQ(items(m_panel->List14), page1);
+    ui().check(6)->setChecked(true);
+    ui().command(21)->click();
+    ASSERT_EQ(m_panel->visitorLines(), page1);
 
     // "获 取" pressed just after "下一页", the next page `ms` late; "添加" pressed while the capture waits.
     struct Pressed {
@@ -197,12 +198,12 @@ TEST_F(WebToolsTest, CaptureWaitsForTheNextPageWithAddOffAndNeverTakesTheOldPage
                                       + QString::number(ms));
         Pressed pressed;
         QTimer::singleShot(30, m_window.get(), [&] {
-            pressed.addOff = m_panel->capture()->isRunning() && !m_panel->Command16->isEnabled();
-            QMetaObject::invokeMethod(m_panel->Command16, "clicked");
+            pressed.addOff = m_panel->capture()->isRunning() && !ui().command(16)->isEnabled();
+            QMetaObject::invokeMethod(ui().command(16), "clicked");
         });
-        m_panel->Command21->click();
+        ui().command(21)->click();
         EXPECT_FALSE(m_panel->capture()->isRunning());
-        EXPECT_TRUE(m_panel->Command16->isEnabled());
+        EXPECT_TRUE(ui().command(16)->isEnabled());
         pressed.shown = Dialogs::takeShown();
         return pressed;
     };
@@ -214,7 +215,7 @@ TEST_F(WebToolsTest, CaptureWaitsForTheNextPageWithAddOffAndNeverTakesTheOldPage
     ASSERT_EQ(late.shown.size(), 2);
     EXPECT_EQ(late.shown[0].text, addRefused);
     EXPECT_EQ(late.shown[1].text, VisitorCapture::pageNotArrivedText());
-    EXPECT_EQ(items(m_panel->List14), page1);
+    EXPECT_EQ(m_panel->visitorLines(), page1);
     EXPECT_EQ(m_panel->entryCount(), page1.size());
 
     // Within the bound the capture waits for it and takes it.
@@ -222,7 +223,7 @@ TEST_F(WebToolsTest, CaptureWaitsForTheNextPageWithAddOffAndNeverTakesTheOldPage
     EXPECT_TRUE(inTime.addOff);
     ASSERT_EQ(inTime.shown.size(), 1);
     EXPECT_EQ(inTime.shown[0].text, addRefused);
-    EXPECT_EQ(items(m_panel->List14), page1 + page2);
+    EXPECT_EQ(m_panel->visitorLines(), page1 + page2);
 }
 
 TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
@@ -241,16 +242,16 @@ TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [&] {
         // Once the first answer is in (the old one goes first).
-        if (!m_panel->lookup()->isRunning() || m_panel->List15->count() < 1
-            || m_panel->List15->item(0)->text() == QStringLiteral("旧答案"))
+        if (!m_panel->lookup()->isRunning() || ui().list(15)->count() < 1
+            || ui().list(15)->item(0)->text() == QStringLiteral("旧答案"))
             return;
         poll->stop();
-        clearOff = !m_panel->Command17->isEnabled();
-        importOff = !m_panel->Command5->isEnabled();
-        lookupOff = !m_panel->Command22->isEnabled();
-        QMetaObject::invokeMethod(m_panel->Command17, "clicked");
+        clearOff = !ui().command(17)->isEnabled();
+        importOff = !ui().command(5)->isEnabled();
+        lookupOff = !ui().command(22)->isEnabled();
+        QMetaObject::invokeMethod(ui().command(17), "clicked");
         Dialogs::setNextInput(QStringLiteral("8.8.8.8"));
-        m_panel->Command16->click();
+        ui().command(16)->click();
     });
     poll->start();
     ASSERT_TRUE(runLookup());
@@ -260,16 +261,16 @@ TEST_F(WebToolsTest, LookupOfEveryEntryWithTimeoutsInPlace)
     EXPECT_TRUE(lookupOff);
     EXPECT_EQ(m_host->rightTab, MainHost::RightTab::Report);
     const ToolSitePages::IpAnswers first = ToolSitePages::ipAnswers(QStringLiteral("11.1.1.10"));
-    EXPECT_EQ(items(m_panel->List15),
+    EXPECT_EQ(m_panel->answers(),
               (QStringList{ChooseIpAnswer({first.main, first.firstReference, first.secondReference}),
                            QStringLiteral("澳大利亚"), IpTimeoutText(), QString(), QStringLiteral("江苏省南京市 移动"),
                            QStringLiteral("广东省广州市 电信"), IpTimeoutText()}));
-    EXPECT_EQ(items(m_panel->List13), entries + QStringList{"8.8.8.8"});
-    EXPECT_EQ(m_panel->List15->currentRow(), 6);
+    EXPECT_EQ(m_panel->entries(), entries + QStringList{"8.8.8.8"});
+    EXPECT_EQ(ui().list(15)->currentRow(), 6);
     // The last entry went out with its blanks, form-encoded.
     EXPECT_TRUE(pane("brwWebBrowser")->currentAddress().contains(QLatin1String("ip=+61.135.1.1+")))
         << pane("brwWebBrowser")->currentAddress().toStdString();
-    for (QPushButton *b : {m_panel->Command5, m_panel->Command17, m_panel->Command21, m_panel->Command22})
+    for (QPushButton *b : {ui().command(5), ui().command(17), ui().command(21), ui().command(22)})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(pane("brwWebBrowser")->holdable()->isHeld());
 }
@@ -278,7 +279,7 @@ TEST_F(WebToolsTest, LookupWritesAFailedAnswerLoadAsAFailureAtItsIndex)
 {
     m_panel->appendEntries({"1.1.1.1", ToolSitePages::DroppedAddress, ToolSitePages::ErrorAddress, "61.135.1.1"});
     ASSERT_TRUE(runLookup());
-    EXPECT_EQ(items(m_panel->List15), (QStringList{QStringLiteral("澳大利亚"), IpFailedText(), IpFailedText(),
+    EXPECT_EQ(m_panel->answers(), (QStringList{QStringLiteral("澳大利亚"), IpFailedText(), IpFailedText(),
                                                    QStringLiteral("北京市 中国联通 骨干网")}));
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
@@ -300,14 +301,14 @@ TEST_F(WebToolsTest, LookupReadsTheAnswerOnlyFromThePageItAskedFor)
     m_panel->appendEntries({"61.135.1.1", "1.1.1.1"});
     ASSERT_TRUE(runLookup());
     EXPECT_TRUE(sent);
-    EXPECT_EQ(items(m_panel->List15), (QStringList{IpFailedText(), QStringLiteral("澳大利亚")}));
+    EXPECT_EQ(m_panel->answers(), (QStringList{IpFailedText(), QStringLiteral("澳大利亚")}));
 }
 
 TEST_F(WebToolsTest, LookupOfAnEmptyListOpensTheServiceAndEmptiesTheAnswers)
 {
     m_panel->setAnswer(0, QStringLiteral("旧答案"));
     ASSERT_TRUE(runLookup());
-    EXPECT_EQ(m_panel->List15->count(), 0);
+    EXPECT_EQ(ui().list(15)->count(), 0);
     EXPECT_TRUE(IsServiceAddress(pane("brwWebBrowser")->currentAddress(), AppEndpoints().IpLookupSite));
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
@@ -317,7 +318,7 @@ TEST_F(WebToolsTest, LookupFromAnotherPageOfTheServiceOpensItsForm)
     ASSERT_TRUE(load(pane("brwWebBrowser"), AppEndpoints().IpLookupSite + QStringLiteral("/tongji/")));
     m_panel->appendEntries({QStringLiteral("61.135.1.1")});
     ASSERT_TRUE(runLookup());
-    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("北京市 中国联通 骨干网")});
+    EXPECT_EQ(m_panel->answers(), QStringList{QStringLiteral("北京市 中国联通 骨干网")});
     EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
 
@@ -327,7 +328,7 @@ TEST_F(WebToolsTest, LookupRefusedWhileTheReportPaneIsHeldOrTheServiceIsDown)
     m_panel->setAnswer(0, QStringLiteral("旧答案"));
     {
         const Lease other = Lease::take({pane("brwWebBrowser")->holdable()}, QStringLiteral("帐号登录"));
-        m_panel->Command22->click();
+        ui().command(22)->click();
     }
     QList<Dialogs::Shown> shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
@@ -339,14 +340,14 @@ TEST_F(WebToolsTest, LookupRefusedWhileTheReportPaneIsHeldOrTheServiceIsDown)
     shown = Dialogs::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, IpLookup::serviceUnavailableText());
-    EXPECT_EQ(items(m_panel->List15), QStringList{QStringLiteral("旧答案")});
+    EXPECT_EQ(m_panel->answers(), QStringList{QStringLiteral("旧答案")});
 }
 
 TEST_F(WebToolsTest, QuickQueryFillsTheToolPageFormAndNothingElse)
 {
     BrowserPane *middle = pane("WebBrowser1");
     m_panel->appendEntries({QStringLiteral("61.135.1.1"), QStringLiteral("202.96.128.86")});
-    m_panel->List13->setCurrentRow(0);
+    ui().list(13)->setCurrentRow(0);
 
     // On another page the double click changes nothing there.
     ASSERT_TRUE(load(middle, publisher(QStringLiteral("/wish"))));
@@ -361,7 +362,7 @@ TEST_F(WebToolsTest, QuickQueryFillsTheToolPageFormAndNothingElse)
 
     // On the tool page the entry selected in List13 (here through List14) is asked.
     ASSERT_TRUE(load(middle, publisher(QStringLiteral("/tool/"))));
-    m_panel->List14->setCurrentRow(1);
+    ui().list(14)->setCurrentRow(1);
     m_host->rightTab = MainHost::RightTab::Report;
     m_panel->QuickIpQuery();
     ASSERT_TRUE(WaitUntil([&] { return !middle->isBusy() && middle->currentAddress().contains(QLatin1String("ip.asp")); }, QDeadlineTimer(30000)));

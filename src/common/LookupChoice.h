@@ -4,8 +4,9 @@
 
 // What the look-up boxes of the ranking panel say at the moment of a double
 // click or a region change: which look-ups run, the two regions, and whether
-// the keyword also goes to the clipboard. The main window fills it from the
-// panel's controls, so the look-up never reaches into another subsystem.
+// the keyword also goes to the clipboard. The ranking panel gives it and the
+// look-up takes it; it stands below both, since neither subsystem includes
+// the other.
 struct LookupChoice {
     bool price = false;    // "价格"
     bool preview1 = false; // "实况1"
