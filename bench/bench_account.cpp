@@ -80,15 +80,21 @@ struct Stage {
         , host(std::make_unique<FakeMainHost>(window.get()))
     {
         window->resize(1200, 900);
-        auto *page = new QWidget(window.get());
+        page = new QWidget(window.get());
         page->resize(400, 900);
         panel = new AccountPanel(page, *host);
-        panel->TreeView1->resize(220, 850);
+        treeView()->resize(220, 850);
         window->show();
     }
 
+    // The panel's controls, by their designer names.
+    QTreeWidget *treeView() const { return page->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
+    QMenu *menuTree() const { return page->findChild<QMenu *>(QStringLiteral("MenuTree")); }
+    QListWidget *keywordList() const { return page->findChild<QListWidget *>(QStringLiteral("lstKeyWord")); }
+
     std::unique_ptr<QWidget> window;
     std::unique_ptr<FakeMainHost> host;
+    QWidget *page = nullptr;
     AccountPanel *panel = nullptr;
 };
 
@@ -134,16 +140,16 @@ void BM_OpenTreeMenuWith2000Units(benchmark::State &state)
     AccountTree *tree = stage.panel->tree();
     buildLargeTree(tree);
     tree->setTicked(tree->find(QStringLiteral("UntilID5001001")), true);
-    stage.panel->TreeView1->setCurrentItem(tree->find(QStringLiteral("PlanID100100")));
+    stage.treeView()->setCurrentItem(tree->find(QStringLiteral("PlanID100100")));
     QCoreApplication::processEvents();
-    const QPoint at = stage.panel->TreeView1->viewport()->mapToGlobal(QPoint(40, 40));
+    const QPoint at = stage.treeView()->viewport()->mapToGlobal(QPoint(40, 40));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         stage.panel->prepareMenuTree();
-        stage.panel->MenuTree->popup(at);
+        stage.menuTree()->popup(at);
         QCoreApplication::processEvents();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        stage.panel->MenuTree->hide();
+        stage.menuTree()->hide();
         QCoreApplication::processEvents();
     }
 }
@@ -159,18 +165,18 @@ void BM_LoadPlanKeywords1000(benchmark::State &state)
     AccountTree *tree = stage.panel->tree();
     QTreeWidgetItem *root = tree->add(nullptr, QStringLiteral("UserID81234567"), QStringLiteral("demo"));
     QTreeWidgetItem *plan = tree->add(root, QStringLiteral("PlanID100002"), QStringLiteral("计划002"));
-    stage.panel->TreeView1->setCurrentItem(plan);
+    stage.treeView()->setCurrentItem(plan);
     stage.panel->loadPlanUnits();
     if (plan->childCount() != 10) {
         state.SkipWithError("the plan's units did not load");
         return;
     }
     for (auto _ : state) {
-        stage.panel->TreeView1->setCurrentItem(plan);
+        stage.treeView()->setCurrentItem(plan);
         stage.panel->loadPlanKeywords();
         const KeywordLoadTimes &t = stage.panel->lastKeywordLoadTimes();
         state.SetIterationTime(double(t.totalMs) / 1000);
-        if (stage.panel->lstKeyWord->count() != 1000) {
+        if (stage.keywordList()->count() != 1000) {
             state.SkipWithError("not every keyword arrived");
             return;
         }
