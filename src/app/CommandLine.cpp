@@ -20,6 +20,7 @@ struct CommandSpec {
     int positionalCount;
     unsigned options;
     bool needsAddress;
+    bool needsRun = false;
 };
 
 const CommandSpec kCommands[] = {
@@ -27,6 +28,7 @@ const CommandSpec kCommands[] = {
     {"parse", 1, Address, true},
     {"rank", 1, Address | Region | Jobs | NoHistory, true},
     {"history", 0, Keyword | Run | Csv, false},
+    {"competitors", 0, Keyword | Run | Csv, false, true},
     {"account", 0, AccountKeywords | Plan, false},
 };
 
@@ -144,6 +146,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return failure(QStringLiteral("%1 takes %2 argument(s)").arg(line.command).arg(spec->positionalCount));
     if (spec && spec->needsAddress && line.address.isEmpty())
         return failure(QStringLiteral("%1 needs --address").arg(line.command));
+    if (spec && spec->needsRun && line.run == 0)
+        return failure(QStringLiteral("%1 needs --run").arg(line.command));
     return line;
 }
 
@@ -166,6 +170,10 @@ QString CommandLine::usage()
         "        print the ranking history: the runs, one run's keywords (--run),\n"
         "        a keyword over the runs (--keyword); --csv: as CSV (the whole\n"
         "        history without --run and --keyword)\n"
+        "  vantrel competitors [--config FILE] --run N [--keyword K] [--csv]\n"
+        "        print the run's competitor sites (\"site TAB keywords TAB above TAB\n"
+        "        first\"), or with --keyword every ad of that keyword's page (\"block\n"
+        "        TAB position TAB address\", \"*\" after your own); --csv: as CSV\n"
         "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
         "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
         "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"

@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "common/Settings.h"
 #include "common/TextFile.h"
+#include "history/Competitors.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryRecorder.h"
 #include "ranking/RankList.h"
@@ -156,10 +157,11 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     return failed > 0 ? 3 : 0;
 }
 
-int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
+namespace {
+
+// The answer of a history read: printed whole, or nothing with its status.
+int printAnswer(const HistoryAnswer &answer)
 {
-    QCoreApplication app(argc, argv);
-    const HistoryAnswer answer = AnswerHistoryQuery(AppPaths::historyFile(), {line.keyword, line.run, line.csv});
     switch (answer.status) {
     case HistoryAnswer::Status::Unreadable:
         printErr(QStringLiteral("vantrel: ") + answer.error + QLatin1Char('\n'));
@@ -172,4 +174,18 @@ int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
     std::fwrite(answer.output.constData(), 1, size_t(answer.output.size()), stdout);
     std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return printAnswer(AnswerHistoryQuery(AppPaths::historyFile(), {line.keyword, line.run, line.csv}));
+}
+
+int RunCompetitorsCommand(const CommandLine &line, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return printAnswer(AnswerCompetitorQuery(AppPaths::historyFile(), {line.run, line.keyword, line.csv}));
 }

@@ -16,3 +16,9 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv);
 // Prints the ranking history; 1 (printing nothing) for an unknown run or
 // keyword, 5 when the history file cannot be read.
 int RunHistoryCommand(const CommandLine &line, int argc, char **argv);
+
+// vantrel competitors [--config FILE] --run N [--keyword K] [--csv]
+// Prints the run's competitor table, or the ads of one keyword's page in it;
+// 1 (printing nothing) for an unknown run or keyword, 5 when the history
+// file cannot be read.
+int RunCompetitorsCommand(const CommandLine &line, int argc, char **argv);

@@ -105,6 +105,7 @@ void HistoryRecorder::record(int position, const QString &keyword, const QString
         entry.promoted = reading.promoted;
         entry.link = reading.link;
         entry.right = reading.right;
+        entry.ads = reading.ads;
     }
     entry.checkedAt = QDateTime::currentDateTime();
     if (m_history->addEntry(entry, m_options.keepPages && !failed ? pageHtml : QString()))

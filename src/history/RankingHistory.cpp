@@ -75,6 +75,21 @@ const char *const kSchema[] = {
     "CREATE INDEX pages_by_run ON pages(run_id)",
 };
 
+// Every ad of an entry's page (layout 3). Keyed by entry, so that an entry's
+// ads, and through entries_by_run a run's, are one range; `site` is kept so
+// that a site's placings over the runs compare a column, not a derived text.
+// An entry written before this table has no ads here.
+const char *const kAdsSchema[] = {
+    "CREATE TABLE ads ("
+    " entry_id INTEGER NOT NULL REFERENCES entries(id),"
+    " block INTEGER NOT NULL,"
+    " position INTEGER NOT NULL,"
+    " address TEXT NOT NULL,"
+    " site TEXT NOT NULL,"
+    " yours INTEGER NOT NULL,"
+    " PRIMARY KEY (entry_id, block, position)) WITHOUT ROWID",
+};
+
 // Layout 1 to 2: the runs table made anew with AUTOINCREMENT (SQLite cannot
 // add it to a table), every run and its number kept. Numbers of runs deleted
 // under layout 1 are not known: one above the highest kept may be given once more.
@@ -251,6 +266,7 @@ struct RankingHistory::Statements {
         : entry(db)
         , counts(db)
         , page(db)
+        , ad(db)
     {
         ok = entry.prepare(QStringLiteral(
                  "INSERT INTO entries (run_id, position, keyword, line, category, failed,"
@@ -260,11 +276,14 @@ struct RankingHistory::Statements {
                  "UPDATE runs SET checked = checked + 1, promoted = promoted + (? = 1), link = link + (? = 2),"
                  " right_side = right_side + (? = 3), none = none + (? = 4), failed = failed + (? = 5)"
                  " WHERE id = ?"))
-             && page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"));
+             && page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"))
+             && ad.prepare(QStringLiteral(
+                 "INSERT INTO ads (entry_id, block, position, address, site, yours) VALUES (?, ?, ?, ?, ?, ?)"));
     }
     QSqlQuery entry;
     QSqlQuery counts;
     QSqlQuery page;
+    QSqlQuery ad;
     bool ok = false;
 };
 
@@ -288,6 +307,7 @@ void RankingHistory::close()
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
     m_writable = false;
+    m_hasAds = false;
 }
 
 bool RankingHistory::fail(const QString &what, const QString &detail) const
@@ -365,6 +385,8 @@ bool RankingHistory::open(const QString &path, Mode mode)
         if (!upgradeSchema(*version))
             return closeFailed();
     }
+    // A file of an older layout read as it is has no ads: its reads of them answer empty.
+    m_hasAds = *version >= 3 || m_writable;
     if (m_writable) {
         // WAL: each keyword's write is one short append, and a reader never waits for it.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -424,6 +446,8 @@ bool RankingHistory::createSchema()
     QStringList statements{runsTable("runs")};
     for (const char *statement : kSchema)
         statements << QString::fromLatin1(statement);
+    for (const char *statement : kAdsSchema)
+        statements << QString::fromLatin1(statement);
     for (const QString &statement : statements) {
         if (!exec(statement)) {
             db.rollback();
@@ -447,6 +471,11 @@ bool RankingHistory::upgradeSchema(int from)
     if (from < 2) {
         statements << runsTable("runs_2");
         for (const char *statement : kUpgradeFrom1)
+            statements << QString::fromLatin1(statement);
+    }
+    if (from < 3) {
+        // Runs, entries and pages stay as they are; their entries simply have no ads.
+        for (const char *statement : kAdsSchema)
             statements << QString::fromLatin1(statement);
     }
     statements << QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion);
@@ -594,6 +623,19 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
             ok = page.exec();
             why = page.lastError().text();
         }
+        // A failed check read no page: it has no ads, whatever it was given.
+        QSqlQuery &ad = m_statements->ad;
+        for (qsizetype i = 0; ok && !entry.failed && i < entry.ads.size(); ++i) {
+            const AdEntry &a = entry.ads[i];
+            ad.addBindValue(id);
+            ad.addBindValue(int(a.block));
+            ad.addBindValue(int(a.position));
+            ad.addBindValue(a.address);
+            ad.addBindValue(AdSiteOf(a.address));
+            ad.addBindValue(a.yours ? 1 : 0);
+            ok = ad.exec();
+            why = ad.lastError().text();
+        }
     }
     if (!ok || !db.commit()) {
         if (ok)
@@ -727,8 +769,11 @@ bool RankingHistory::deleteRun(qint64 runId)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return fail(QStringLiteral("删除失败"), db.lastError().text());
-    for (const char *statement : {"DELETE FROM pages WHERE run_id = ?", "DELETE FROM entries WHERE run_id = ?",
-                                  "DELETE FROM runs WHERE id = ?"}) {
+    for (const char *statement : {"DELETE FROM pages WHERE run_id = ?",
+                                  "DELETE FROM ads WHERE entry_id IN (SELECT id FROM entries WHERE run_id = ?)",
+                                  "DELETE FROM entries WHERE run_id = ?", "DELETE FROM runs WHERE id = ?"}) {
+        if (!m_hasAds && QLatin1String(statement).contains(QLatin1String("FROM ads")))
+            continue;
         QSqlQuery q(db);
         q.prepare(QString::fromLatin1(statement));
         q.addBindValue(runId);
@@ -880,19 +925,114 @@ QList<HistoryRun> RankingHistory::sameListRuns(qint64 runId) const
     return found;
 }
 
-// TODO(competitors): read from the ads table.
-QList<AdEntry> RankingHistory::ads(qint64) const
+namespace {
+
+AdEntry adFrom(const QSqlQuery &q, int first)
 {
-    return {};
+    return AdEntry{short(q.value(first).toInt()), short(q.value(first + 1).toInt()), q.value(first + 2).toString(),
+                   q.value(first + 3).toBool()};
+}
+
+} // namespace
+
+QList<AdEntry> RankingHistory::ads(qint64 entryId) const
+{
+    m_readFailed = false;
+    QList<AdEntry> found;
+    if (!isOpen() || !m_hasAds)
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT block, position, address, yours FROM ads WHERE entry_id = ?"
+                             " ORDER BY block, position"));
+    q.addBindValue(entryId);
+    readRows(q, [&found](const QSqlQuery &row) { found << adFrom(row, 0); });
+    return found;
 }
 
 QList<HistoryEntry> RankingHistory::entriesWithAds(qint64 runId) const
 {
-    return entries(runId);
+    QList<HistoryEntry> found = entries(runId);
+    if (readFailed() || found.isEmpty() || !m_hasAds)
+        return found;
+    QHash<qint64, qsizetype> at;
+    at.reserve(found.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        at.insert(found[i].id, i);
+    // The run's ads in one read, each handed to its entry.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT a.entry_id, a.block, a.position, a.address, a.yours"
+                             " FROM entries e JOIN ads a ON a.entry_id = e.id WHERE e.run_id = ?"
+                             " ORDER BY a.entry_id, a.block, a.position"));
+    q.addBindValue(runId);
+    qint64 lastId = 0;
+    HistoryEntry *entry = nullptr;
+    readRows(q, [&](const QSqlQuery &row) {
+        const qint64 id = row.value(0).toLongLong();
+        if (id != lastId || !entry) {
+            lastId = id;
+            const auto it = at.constFind(id);
+            entry = it == at.cend() ? nullptr : &found[*it];
+        }
+        if (entry)
+            entry->ads << adFrom(row, 1);
+    });
+    return found;
 }
 
-QList<SitePlacing> RankingHistory::sitePlacings(const QString &, const QString &, const QString &,
-                                                const QString &) const
+QList<SitePlacing> RankingHistory::sitePlacings(const QString &keyword, const QString &displayAddress,
+                                                const QString &region, const QString &site) const
 {
-    return {};
+    m_readFailed = false;
+    QList<SitePlacing> found;
+    if (!isOpen() || !m_hasAds)
+        return found;
+    // Every check of the keyword that read a page, each with the site's ads on
+    // it (none: a row of NULLs), and whether the entry has ads at all.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT e.id, r.id, r.started,"
+        " coalesce(e.promoted_count, 0) + coalesce(e.link_count, 0) + coalesce(e.right_count, 0),"
+        " EXISTS (SELECT 1 FROM ads x WHERE x.entry_id = e.id), a.block, a.position"
+        " FROM entries e JOIN runs r ON r.id = e.run_id"
+        " LEFT JOIN ads a ON a.entry_id = e.id AND a.site = ?"
+        " WHERE e.keyword = ? AND r.display_address = ? AND r.region = ? AND e.failed = 0"
+        " ORDER BY r.started, r.id, e.position, e.id, a.block, a.position"));
+    q.addBindValue(AdSiteOf(site));
+    q.addBindValue(keyword);
+    q.addBindValue(displayAddress);
+    q.addBindValue(region);
+    qint64 lastEntry = 0;
+    qint64 lastRun = 0;
+    bool taking = false;
+    readRows(q, [&](const QSqlQuery &row) {
+        const qint64 entryId = row.value(0).toLongLong();
+        if (entryId != lastEntry) {
+            lastEntry = entryId;
+            const qint64 runId = row.value(1).toLongLong();
+            // A run that holds the keyword twice: its first check counts. An
+            // entry written before ads were kept, whose page showed ads, tells
+            // nothing about the site and is left out.
+            const bool known = row.value(4).toBool() || row.value(3).toInt() == 0;
+            taking = runId != lastRun && known;
+            if (!taking)
+                return;
+            lastRun = runId;
+            SitePlacing placing;
+            placing.runId = runId;
+            placing.runStarted = timeOf(row.value(2));
+            found << placing;
+        }
+        if (!taking || row.value(5).isNull())
+            return;
+        const int block = row.value(5).toInt();
+        if (block < BlockHit::Promoted || block > BlockHit::Right)
+            return;
+        short &position = found.last().position[block - 1];
+        if (position == 0)
+            position = short(row.value(6).toInt());
+    });
+    return found;
 }

@@ -94,8 +94,8 @@ struct SitePlacing {
 class RankingHistory
 {
 public:
-    // 2: run numbers are never given twice.
-    static constexpr int kSchemaVersion = 2;
+    // 2: run numbers are never given twice. 3: every ad of each entry's page.
+    static constexpr int kSchemaVersion = 3;
     // Runs whose pages are kept when the settings say nothing else.
     static constexpr int kDefaultKeepPagesRuns = 20;
 
@@ -124,7 +124,8 @@ public:
     // A new run; its id, or 0. Pages of runs older than the newest
     // `keepPagesRuns` (this one included) are dropped first.
     qint64 beginRun(const HistoryRun &run, const QStringList &keywords, int keepPagesRuns);
-    // One keyword, in one write with its page when `pageHtml` is not empty.
+    // One keyword, in one write with its ads (none for a failed check) and its
+    // page when `pageHtml` is not empty.
     bool addEntry(const HistoryEntry &entry, const QString &pageHtml = QString());
     bool endRun(qint64 runId, HistoryRun::State state);
     // A paused run goes on.
@@ -153,12 +154,16 @@ public:
     // Every entry of every run, oldest run first, each run in list order;
     // false when the file could not be read to the end.
     bool forEachEntry(const std::function<void(const HistoryEntry &)> &visit) const;
-    // The ads of one entry, in block then page order.
+    // The ads of one entry, in block then page order. Entries written before
+    // the history kept ads, and every entry of a file of that layout read as
+    // it is (read-only), have none.
     QList<AdEntry> ads(qint64 entryId) const;
-    // The run's entries in list order, each with its ads.
+    // The run's entries in list order, each with its ads (one read for all).
     QList<HistoryEntry> entriesWithAds(qint64 runId) const;
-    // Where `site` stood on the keyword's page in each run of one display
+    // Where `site` (AdSiteOf) stood on the keyword's page in each run of one display
     // address and region that checked it, oldest first; a failed check is left out.
+    // A run that checked the keyword twice counts its first check; an entry
+    // written before ads were kept is left out unless its page showed no ads.
     QList<SitePlacing> sitePlacings(const QString &keyword, const QString &displayAddress, const QString &region,
                                     const QString &site) const;
     // The stored page of an entry; nullopt when none was kept.
@@ -203,6 +208,7 @@ private:
     QString m_connection;
     QString m_path;
     bool m_writable = false;
+    bool m_hasAds = false; // the file has the ads table
     mutable QString m_error;
     mutable bool m_readFailed = false;
 };

@@ -90,22 +90,56 @@ QStringList pieces(const QString &text, const QString &startMarker, const QStrin
     return found;
 }
 
+// Scans one block; with `ads`, every entry of it is appended there too, in
+// page order, marked yours by the same rule that finds the hit.
 BlockHit scan(BlockHit::Kind kind, const QString &text, const QString &regionStart, const QString &regionEnd,
               const QString &entryStart, const QString &entryEnd, const QString &displayAddress,
-              Qt::CaseSensitivity cs = Qt::CaseSensitive)
+              QList<AdEntry> *ads, Qt::CaseSensitivity cs = Qt::CaseSensitive)
 {
     BlockHit hit;
     hit.kind = kind;
     const QString region = pieces(text, regionStart, regionEnd, cs).join(QString());
     const QStringList entries = pieces(region, entryStart, entryEnd, cs);
-    hit.count = short(qMin<qsizetype>(entries.size(), SHRT_MAX));
-    for (qsizetype i = 0; i < entries.size() && i < SHRT_MAX; ++i) {
-        if (entries[i].contains(displayAddress, Qt::CaseInsensitive)) {
+    const qsizetype kept = qMin<qsizetype>(entries.size(), SHRT_MAX);
+    hit.count = short(kept);
+    if (ads)
+        ads->reserve(ads->size() + kept);
+    for (qsizetype i = 0; i < kept; ++i) {
+        const bool yours = entries[i].contains(displayAddress, Qt::CaseInsensitive);
+        if (yours && hit.position == 0)
             hit.position = short(i + 1);
-            break;
+        if (!ads) {
+            if (hit.position > 0)
+                break;
+            continue;
         }
+        ads->append(AdEntry{short(kind), short(i + 1), AdAddressOf(entries[i]), yours});
     }
     return hit;
+}
+
+BlockHit scanPromoted(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers,
+                      QList<AdEntry> *ads)
+{
+    return scan(BlockHit::Promoted, bodyHtml, markers.promoSiteHost + kPromotedTail, kRegionEnd, kPromotedEntryStart,
+                kPromotedEntryEnd, displayAddress, ads);
+}
+
+BlockHit scanLink(const QString &bodyHtml, const QString &displayAddress, QList<AdEntry> *ads)
+{
+    // This block's markers match without regard to letter case, as on an
+    // upper-cased copy of the page, without making that copy: its entries are
+    // cut from the page as served, so their addresses keep the page's case.
+    if (MarkerFinder(kLinkRegionStart, Qt::CaseInsensitive).indexIn(bodyHtml, 0) < 0)
+        return BlockHit{BlockHit::Link, 0, 0};
+    return scan(BlockHit::Link, bodyHtml, kLinkRegionStart, kRegionEnd, kLinkEntryStart, kLinkEntryEnd,
+                displayAddress, ads, Qt::CaseInsensitive);
+}
+
+BlockHit scanRight(const QString &bodyHtml, const QString &displayAddress, QList<AdEntry> *ads)
+{
+    return scan(BlockHit::Right, bodyHtml, kRightRegionStart, kRightRegionEnd, kRightEntryStart, kRightEntryEnd,
+                displayAddress, ads);
 }
 
 QString number(short n)
@@ -122,36 +156,30 @@ QStringList ExtractPieces(const QString &text, const QString &startMarker, const
 
 BlockHit ScanPromotedBlock(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers)
 {
-    return scan(BlockHit::Promoted, bodyHtml, markers.promoSiteHost + kPromotedTail, kRegionEnd, kPromotedEntryStart,
-                kPromotedEntryEnd, displayAddress);
+    return scanPromoted(bodyHtml, displayAddress, markers, nullptr);
 }
 
 BlockHit ScanLinkBlock(const QString &bodyHtml, const QString &displayAddress)
 {
-    // This block's markers match without regard to letter case, as on an
-    // upper-cased copy of the page, without making that copy.
-    if (MarkerFinder(kLinkRegionStart, Qt::CaseInsensitive).indexIn(bodyHtml, 0) < 0)
-        return BlockHit{BlockHit::Link, 0, 0};
-    return scan(BlockHit::Link, bodyHtml, kLinkRegionStart, kRegionEnd, kLinkEntryStart, kLinkEntryEnd,
-                displayAddress, Qt::CaseInsensitive);
+    return scanLink(bodyHtml, displayAddress, nullptr);
 }
 
 BlockHit ScanRightBlock(const QString &bodyHtml, const QString &displayAddress)
 {
-    return scan(BlockHit::Right, bodyHtml, kRightRegionStart, kRightRegionEnd, kRightEntryStart, kRightEntryEnd,
-                displayAddress);
+    return scanRight(bodyHtml, displayAddress, nullptr);
 }
 
 ResultPageReading ReadResultPage(const QString &bodyHtml, const QString &displayAddress,
-                                 const ResultPageMarkers &markers)
+                                 const ResultPageMarkers &markers, PageAds keepAds)
 {
     ResultPageReading reading;
     if (!bodyHtml.contains(markers.clickCounterImage))
         return reading;
 
-    const BlockHit a = ScanPromotedBlock(bodyHtml, displayAddress, markers);
-    const BlockHit b = ScanLinkBlock(bodyHtml, displayAddress);
-    const BlockHit c = ScanRightBlock(bodyHtml, displayAddress);
+    QList<AdEntry> *ads = keepAds == PageAds::Keep ? &reading.ads : nullptr;
+    const BlockHit a = scanPromoted(bodyHtml, displayAddress, markers, ads);
+    const BlockHit b = scanLink(bodyHtml, displayAddress, ads);
+    const BlockHit c = scanRight(bodyHtml, displayAddress, ads);
     reading.promoted = a;
     reading.link = b;
     reading.right = c;
@@ -181,5 +209,5 @@ ResultPageReading ReadResultPage(const QString &bodyHtml, const QString &display
 
 QString ParseResultHtml(const QString &bodyHtml, const QString &displayAddress, const ResultPageMarkers &markers)
 {
-    return ReadResultPage(bodyHtml, displayAddress, markers).line;
+    return ReadResultPage(bodyHtml, displayAddress, markers, PageAds::Skip).line;
 }

@@ -44,6 +44,23 @@ TEST(CommandLine, ParsesCommandsAndOptions)
     EXPECT_EQ(CommandLine::parse({"vantrel", "--help", "x"}).action, CommandLine::Action::Help);
 }
 
+TEST(CommandLine, CompetitorsNeedARun)
+{
+    CommandLine line = CommandLine::parse({"vantrel", "competitors", "--run", "3", "--keyword=鲜花", "--csv"});
+    EXPECT_EQ(line.action, CommandLine::Action::Command);
+    EXPECT_EQ(line.command, "competitors");
+    EXPECT_EQ(line.run, 3);
+    EXPECT_EQ(line.keyword, QStringLiteral("鲜花"));
+    EXPECT_TRUE(line.csv);
+    line = CommandLine::parse({"vantrel", "competitors", "--keyword", "k"});
+    EXPECT_EQ(line.action, CommandLine::Action::Error);
+    EXPECT_EQ(line.error, "competitors needs --run");
+    for (const QStringList &bad : {QStringList{"vantrel", "competitors", "--run", "0"},
+                                   QStringList{"vantrel", "competitors", "--run", "1", "x"},
+                                   QStringList{"vantrel", "competitors", "--run", "1", "--address", "a.com"}})
+        EXPECT_EQ(CommandLine::parse(bad).action, CommandLine::Action::Error) << bad.join(' ').toStdString();
+}
+
 TEST(CommandLine, JobsForRankOnly)
 {
     EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "k.txt"}).jobs, 1);

@@ -756,4 +756,181 @@ TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
     EXPECT_EQ(history.runs().front().checked, 1);
 }
 
+AdEntry ad(short block, short position, const QString &address, bool yours = false)
+{
+    return AdEntry{block, position, address, yours};
+}
+
+// A reading of a page with the given ads, its counts taken from them.
+ResultPageReading readingWithAds(const QList<AdEntry> &ads)
+{
+    ResultPageReading r;
+    r.ads = ads;
+    for (const AdEntry &a : ads) {
+        BlockHit &hit = a.block == BlockHit::Promoted ? r.promoted : a.block == BlockHit::Link ? r.link : r.right;
+        hit.count = qMax(hit.count, a.position);
+        if (a.yours && hit.position == 0)
+            hit.position = a.position;
+    }
+    return r;
+}
+
+// Rows of a table, counted past the history.
+int rowsOf(const QString &file, const QString &table)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next())
+            n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return n;
+}
+
+TEST_F(RankingHistoryTest, EveryAdIsKeptWithItsEntryAndGoesWithItsRun)
+{
+    const QList<AdEntry> flowers{ad(BlockHit::Promoted, 1, "www.Rival.com/a"), ad(BlockHit::Promoted, 2, ""),
+                                 ad(BlockHit::Promoted, 3, "www.a.com", true), ad(BlockHit::Link, 1, "L.com"),
+                                 ad(BlockHit::Right, 1, "www.a.com/x", true), ad(BlockHit::Right, 2, "r.com")};
+    const QList<AdEntry> tickets{ad(BlockHit::Right, 1, "t.com")};
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+             {QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("酒店")});
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第3名,共3条 链接1条 右侧2条"), false,
+              readingWithAds(flowers), QString());
+    r->record(1, QStringLiteral("机票"), QStringLiteral("无 推广0条 链接0条 右侧1条"), false, readingWithAds(tickets),
+              QString());
+    // A failed check stores none, whatever its reading held.
+    r->record(2, QStringLiteral("酒店"), TimedOutResultLine(), true, readingWithAds(tickets), QString());
+    r->end(true);
+    recordRun({QStringLiteral("鲜花")}, 1); // another run, no ads
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+    const qint64 run = history.runs().back().id;
+    const QList<HistoryEntry> entries = history.entriesWithAds(run);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(history.readFailed());
+    EXPECT_EQ(entries[0].ads, flowers);
+    EXPECT_EQ(entries[1].ads, tickets);
+    EXPECT_TRUE(entries[2].ads.isEmpty());
+    EXPECT_EQ(history.ads(entries[0].id), flowers);
+    EXPECT_TRUE(history.ads(entries[2].id).isEmpty());
+    // The plain reads leave them out.
+    EXPECT_TRUE(history.entries(run).front().ads.isEmpty());
+
+    // A direct write of a failed check with ads keeps none either.
+    HistoryEntry failed;
+    failed.runId = run;
+    failed.keyword = QStringLiteral("机票");
+    failed.line = TimedOutResultLine();
+    failed.failed = true;
+    failed.ads = tickets;
+    ASSERT_TRUE(history.addEntry(failed));
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), flowers.size() + tickets.size());
+
+    ASSERT_TRUE(history.deleteRun(run));
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), 0);
+    EXPECT_TRUE(history.ads(entries[0].id).isEmpty());
+}
+
+TEST_F(RankingHistoryTest, ASitesPlacingsOverTheRunsOfOneAddressAndRegion)
+{
+    const QString keyword = QStringLiteral("鲜花");
+    auto run = [&](const QString &region, const QString &address, const QList<AdEntry> &ads, bool failed = false) {
+        auto r = recorder();
+        r->begin(options(), RunOrigin::CommandLine, region, address, {keyword, keyword});
+        const QString line = failed ? TimedOutResultLine() : QStringLiteral("无 推广0条 链接0条 右侧0条");
+        r->record(0, keyword, line, failed, readingWithAds(ads), QString());
+        // The list holds the keyword twice: the run's first check counts.
+        r->record(1, keyword, line, failed, readingWithAds({ad(BlockHit::Promoted, 1, "rival.com")}), QString());
+        r->end(true);
+    };
+    const QString here = QStringLiteral("北京");
+    run(here, "www.a.com",
+        {ad(BlockHit::Promoted, 1, "x.com"), ad(BlockHit::Promoted, 2, "WWW.RIVAL.COM/a"),
+         ad(BlockHit::Promoted, 4, "rival.com"), ad(BlockHit::Right, 1, "www.rival.com")});
+    run(here, "www.a.com", {}, true);                                     // failed: left out
+    run(QStringLiteral("上海"), "www.a.com", {ad(BlockHit::Link, 1, "rival.com")}); // another region
+    run(here, "www.b.com", {ad(BlockHit::Link, 1, "rival.com")});         // another address
+    run(here, "www.a.com", {ad(BlockHit::Link, 3, "rival.com.cn"), ad(BlockHit::Right, 2, "www.x.com/rival.com")});
+    run(here, "www.a.com", {});                                           // a page without ads
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<SitePlacing> placings =
+        history.sitePlacings(keyword, QStringLiteral("www.a.com"), here, QStringLiteral("www.Rival.com"));
+    ASSERT_EQ(placings.size(), 3);
+    const QList<HistoryRun> runs = history.runs(); // newest first
+    const HistoryRun expectedRuns[] = {runs[5], runs[1], runs[0]};
+    const short expected[3][3] = {{2, 0, 1}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(placings[i].runId, expectedRuns[i].id) << i;
+        EXPECT_EQ(placings[i].runStarted, expectedRuns[i].started) << i;
+        for (int b = 0; b < 3; ++b)
+            EXPECT_EQ(placings[i].position[b], expected[i][b]) << i << ' ' << b;
+    }
+}
+
+TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2, true);
+    recordRun({QStringLiteral("鲜花")}, 1, true);
+    // The previous layout is this one without the ads.
+    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("PRAGMA user_version=2")});
+    const QString address = QStringLiteral("www.a.com");
+    const QString region = QStringLiteral("当前");
+
+    // Read as it is: the runs are there, the ads answer empty, not as an error.
+    const QByteArray before = TestSupport::readFile(path());
+    {
+        RankingHistory reader;
+        ASSERT_TRUE(reader.open(path(), RankingHistory::Mode::Read)) << reader.error().toStdString();
+        ASSERT_EQ(reader.runs().size(), 2);
+        const qint64 run = reader.runs().back().id;
+        const QList<HistoryEntry> entries = reader.entriesWithAds(run);
+        EXPECT_FALSE(reader.readFailed()) << reader.error().toStdString();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_TRUE(entries[0].ads.isEmpty());
+        EXPECT_TRUE(reader.ads(entries[0].id).isEmpty());
+        EXPECT_TRUE(reader.sitePlacings(QStringLiteral("鲜花"), address, region, "x.com").isEmpty());
+        EXPECT_FALSE(reader.readFailed());
+    }
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+
+    // Written to: every run, entry and page kept; the old entries have no ads.
+    recordRun({QStringLiteral("鲜花")}, 3);
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, region, address, {QStringLiteral("鲜花")});
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("无 推广1条 链接0条 右侧0条"), false,
+              readingWithAds({ad(BlockHit::Promoted, 1, "x.com")}), QString());
+    r->end(true);
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryRun> runs = history.runs();
+    ASSERT_EQ(runs.size(), 4);
+    const QList<HistoryEntry> oldest = history.entriesWithAds(runs.back().id);
+    ASSERT_EQ(oldest.size(), 2);
+    EXPECT_EQ(oldest[1].keyword, QStringLiteral("机票"));
+    EXPECT_EQ(oldest[1].promoted.position, 2);
+    EXPECT_TRUE(oldest[0].ads.isEmpty());
+    EXPECT_EQ(history.page(oldest[1].id), QStringLiteral("<p>page of 机票</p>"));
+    EXPECT_EQ(history.page(history.entries(runs[2].id).front().id), QStringLiteral("<p>page of 鲜花</p>"));
+    EXPECT_EQ(history.entriesWithAds(runs[0].id).front().ads, (QList<AdEntry>{ad(BlockHit::Promoted, 1, "x.com")}));
+    // The runs from before knew nothing of the site: only the newest says where it stood.
+    const QList<SitePlacing> placings = history.sitePlacings(QStringLiteral("鲜花"), address, region, "x.com");
+    ASSERT_EQ(placings.size(), 1);
+    EXPECT_EQ(placings.front().runId, runs[0].id);
+    EXPECT_EQ(placings.front().position[0], 1);
+    history.close();
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), 1);
+}
+
 } // namespace

@@ -238,11 +238,34 @@ TEST_F(RankingCommandsTest, RankRunsGoIntoTheHistoryAndHistoryPrintsThem)
     EXPECT_TRUE(csv.rawOut.startsWith("\xEF\xBB\xBF" + (HistoryCsv::header() + QStringLiteral("\r\n")).toUtf8()));
     EXPECT_EQ(csv.out.count(QStringLiteral("\r\n")), 4);
 
-    for (const QStringList &unknown : {QStringList{"history", "--run", "7"}, QStringList{"history", "--keyword", "无此词"}}) {
+    for (const QStringList &unknown : {QStringList{"history", "--run", "7"}, QStringList{"history", "--keyword", "无此词"},
+                                       QStringList{"competitors", "--run", "7"},
+                                       QStringList{"competitors", "--run", "1", "--keyword", "无此词"}}) {
         const CommandRun none = run(unknown, QString(), config);
         EXPECT_EQ(none.status, 1) << unknown.join(' ').toStdString();
         EXPECT_TRUE(none.out.isEmpty());
     }
+
+    // Every ad of the run's pages is kept: the entry marked yours stands where the line says.
+    const CommandRun ads = run({"competitors", "--run", "1", "--keyword", QStringLiteral("seo优化")}, QString(), config);
+    ASSERT_EQ(ads.status, 0) << ads.err.toStdString();
+    const QStringList adLines = ads.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(adLines.size(), 2 + 3 + 4) << ads.out.toStdString();
+    QStringList yours;
+    for (const QString &l : adLines) {
+        if (l.endsWith(QStringLiteral("\t*")))
+            yours << l.section(QLatin1Char('\t'), 0, 1);
+    }
+    EXPECT_EQ(yours.value(0), QStringLiteral("链接\t2")) << ads.out.toStdString();
+    const CommandRun sites = run({"competitors", "--run", "1"}, QString(), config);
+    ASSERT_EQ(sites.status, 0) << sites.err.toStdString();
+    EXPECT_FALSE(sites.out.isEmpty());
+    for (const QString &l : sites.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_EQ(l.count(QLatin1Char('\t')), 3) << l.toStdString();
+        EXPECT_NE(l.section(QLatin1Char('\t'), 0, 0), QStringLiteral("vantrel-demo.com")); // your own site
+    }
+    const CommandRun csvSites = run({"competitors", "--csv", "--run", "1"}, QString(), config);
+    EXPECT_TRUE(csvSites.rawOut.startsWith("\xEF\xBB\xBF"));
 }
 
 TEST_F(RankingCommandsTest, AKilledRunKeepsWhatItChecked)

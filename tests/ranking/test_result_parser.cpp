@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+// Beside AdEntry, where the test's messages look for it.
+void PrintTo(const AdEntry &a, std::ostream *os)
+{
+    *os << AdBlockLabel(a.block).toStdString() << ' ' << a.position << " \"" << a.address.toStdString() << '"'
+        << (a.yours ? " *" : "");
+}
+
 namespace {
 
 const ResultPageMarkers kMarkers{QStringLiteral("e.sim.test"), QStringLiteral("http://127.0.0.1:1/c.gif")};
@@ -111,6 +118,93 @@ TEST(ScanBlocks, KindsAndCounts)
     EXPECT_EQ(c.kind, BlockHit::Right);
     EXPECT_EQ(c.count, 6);
     EXPECT_EQ(c.position, 0);
+}
+
+AdEntry ad(short block, short position, const QString &address, bool yours = false)
+{
+    return AdEntry{block, position, address, yours};
+}
+
+TEST(PageAds, EveryEntryOfTheThreeBlocksInPageOrderWithTheLineUnchanged)
+{
+    const QString page = counter() + promoted({"a.com", "www.me.com/x", "", "b.com"})
+                         + links({"l1.com", "L2.Com/Path"}) + right({"r1.com", "r2.com", "www.me.com"});
+    const ResultPageReading reading = ReadResultPage(page, "www.me.com", kMarkers);
+    EXPECT_EQ(reading.ads, (QList<AdEntry>{
+                               ad(BlockHit::Promoted, 1, "a.com"),
+                               ad(BlockHit::Promoted, 2, "www.me.com/x", true),
+                               ad(BlockHit::Promoted, 3, ""), // left empty, keeps its place
+                               ad(BlockHit::Promoted, 4, "b.com"),
+                               ad(BlockHit::Link, 1, "l1.com"),
+                               ad(BlockHit::Link, 2, "L2.Com/Path"), // the page's case, not the scan's
+                               ad(BlockHit::Right, 1, "r1.com"),
+                               ad(BlockHit::Right, 2, "r2.com"),
+                               ad(BlockHit::Right, 3, "www.me.com", true),
+                           }));
+    EXPECT_EQ(reading.line, QStringLiteral("推广:第2名,共4条 链接2条 右侧3条"));
+
+    // Without the ads: the same line, counts and hits.
+    const ResultPageReading bare = ReadResultPage(page, "www.me.com", kMarkers, PageAds::Skip);
+    EXPECT_TRUE(bare.ads.isEmpty());
+    EXPECT_EQ(bare.line, reading.line);
+    EXPECT_EQ(bare.right.position, reading.right.position);
+    EXPECT_EQ(bare.link.count, reading.link.count);
+    EXPECT_EQ(ParseResultHtml(page, "www.me.com", kMarkers), reading.line);
+}
+
+TEST(PageAds, YoursByTheParsersRuleInEveryBlockAndEveryEntry)
+{
+    // The check compares the whole entry text without regard to case, markup
+    // and trailing words included: "yours" agrees with the line.
+    const QString page = counter() + promoted({"x.com", "<b>WWW.ME.COM</b>"}) + links({"shop.www.me.com.cn"})
+                         + right({"www.me.com", "y.com", "www.me.com/2"});
+    const ResultPageReading reading = ReadResultPage(page, "www.Me.com", kMarkers);
+    QList<bool> yours;
+    for (const AdEntry &a : reading.ads)
+        yours << a.yours;
+    EXPECT_EQ(yours, (QList<bool>{false, true, true, true, false, true}));
+    EXPECT_EQ(reading.line, QStringLiteral("推广:第2名,共2条 链接1条 右侧3条"));
+
+    // A page that is no results page has no ads either.
+    EXPECT_TRUE(ReadResultPage(promoted({"www.me.com"}), "www.me.com", kMarkers).ads.isEmpty());
+}
+
+TEST(PageAds, TheAddressOfAnEntry)
+{
+    const struct {
+        QString html;
+        QString address;
+    } cases[] = {
+        {"www.a.com", "www.a.com"},
+        {"  www.a.com/x  ", "www.a.com/x"},
+        {"www.a.com 2026-12-15", "www.a.com"},
+        // Markup, a reference, a no-break space and words after the address.
+        {"&nbsp;<B>Www.Flower&#45;Shop.com</B>/a&#x2F;b&nbsp;鲜花速递 2026", "Www.Flower-Shop.com/a/b"},
+        {QString::fromUtf8("www.a.com\u00a0\u00a0x"), "www.a.com"},
+        {"www.a&amp;b.com&lt;x&gt;&quot;", "www.a&b.com<x>\""},
+        {"&lt;b&gt;x.com", "<b>x.com"}, // decoded text is no tag
+        {"x&unknown;&amp y.com", "x&unknown;&amp"},
+        {"a&#x1F600;&#0;.com", QString::fromUtf8("a\U0001F600\uFFFD.com")},
+        {"<FONT color=red></FONT>", ""},
+        {"", ""},
+        {"www.a.com<BR", "www.a.com"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdAddressOf(c.html), c.address) << c.html.toStdString();
+}
+
+TEST(PageAds, TheSiteOfAnAddress)
+{
+    const struct {
+        QString address;
+        QString site;
+    } cases[] = {
+        {"www.Shop.com/x/y", "shop.com"}, {"WWW.A.COM", "a.com"},     {"shop.com", "shop.com"},
+        {"wwwx.com/www.", "wwwx.com"},    {"m.www.a.com", "m.www.a.com"}, {"", ""},
+        {"www.a.com:8080/p", "a.com:8080"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdSiteOf(c.address), c.site) << c.address.toStdString();
 }
 
 } // namespace
