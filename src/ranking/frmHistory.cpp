@@ -352,10 +352,11 @@ frmHistory::frmHistory(QWidget *parent)
     Label6->setWordWrap(true);
     competitorLayout->addWidget(Label6);
     auto *competitorSplit = m_competitorSplit = new QSplitter(Qt::Horizontal, competitorPage);
-    const QStringList competitorHeaders{QStringLiteral("站点"),         QStringLiteral("出现的关键词"),
-                                        QStringLiteral("排在我前面"),   QStringLiteral("推广第一"),
-                                        QStringLiteral("推广平均名次"), QStringLiteral("链接平均名次"),
-                                        QStringLiteral("右侧平均名次")};
+    // Headers of two lines keep the number columns narrow and the sites whole.
+    const QStringList competitorHeaders{QStringLiteral("站点"),         QStringLiteral("出现的\n关键词"),
+                                        QStringLiteral("排在\n我前面"), QStringLiteral("推广\n第一"),
+                                        QStringLiteral("推广\n平均名次"), QStringLiteral("链接\n平均名次"),
+                                        QStringLiteral("右侧\n平均名次")};
     const QStringList competitorTips{
         QString(),
         QStringLiteral("结果页面上出现这个站点的关键词数"),
@@ -427,6 +428,7 @@ frmHistory::frmHistory(QWidget *parent)
     pageLayout->addStretch(1);
     SSTab1->addTab(pagePage, QStringLiteral("结果页面"));
 
+    m_siteChart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     for (QChart *chart : {m_keywordChart, m_shareChart, m_siteChart}) {
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->setMargins(QMargins(4, 4, 4, 4));
@@ -904,6 +906,7 @@ void frmHistory::fillCompetitors()
         for (const CompetitorSite &c : m_competitors) {
             QList<QStandardItem *> row{cell(c.site)};
             row.front()->setData(c.site, kSortRole);
+            row.front()->setToolTip(c.site);
             for (int count : {c.keywords, c.above, c.first}) {
                 QStandardItem *item = number(count);
                 item->setData(count, kSortRole);
@@ -1020,14 +1023,15 @@ void frmHistory::drawSiteChart()
     QValueAxis *y = positionAxis(m_siteTrend.maxPosition);
     m_siteChart->addAxis(x, Qt::AlignBottom);
     m_siteChart->addAxis(y, Qt::AlignLeft);
-    // Yours solid, the site's dashed, each block in its colour; only blocks where it shows.
+    // Yours solid in the block's colour, the site's dashed and darker; only
+    // blocks where it shows. The legend draws each as its line.
     for (int b = 0; b < 3; ++b) {
         const QString block = AdBlockLabel(short(b + 1));
         if (m_siteTrend.yoursShowIn(b))
             addSegments(m_siteChart, x, y, QStringLiteral("我的") + block, m_siteTrend.yours[b], kBlockColours[b]);
         if (m_siteTrend.siteShowsIn(b))
             addSegments(m_siteChart, x, y, m_site + QStringLiteral(" ") + block, m_siteTrend.site[b],
-                        kBlockColours[b], Qt::DashLine);
+                        kBlockColours[b].darker(170), Qt::DashLine);
     }
     if (!m_siteTrend.failures.isEmpty())
         addFailures(m_siteChart, x, y, m_siteTrend.failures);
