@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -374,6 +375,8 @@ frmHistory::frmHistory(QWidget *parent)
     Grid7->setSortingEnabled(true);
     Grid7->sortByColumn(ColKeywords, Qt::DescendingOrder);
     Grid7->horizontalHeader()->setSortIndicatorShown(true);
+    // The site takes the room there is (the table is widened to show it
+    // whole when the window allows); the numbers keep their widths.
     Grid7->horizontalHeader()->setStretchLastSection(false);
     Grid7->horizontalHeader()->setSectionResizeMode(ColSite, QHeaderView::Stretch);
     Grid7->setToolTip(QStringLiteral("点击表头排序;选中一个站点,查看它在一个关键词上与您的名次"));
@@ -398,6 +401,7 @@ frmHistory::frmHistory(QWidget *parent)
     Chart3->setObjectName(QStringLiteral("Chart3"));
     Chart3->setRenderHint(QPainter::Antialiasing);
     Chart3->setMinimumWidth(360);
+    sitePage->setMinimumWidth(360);
     siteLayout->addWidget(Chart3, 1);
     competitorSplit->addWidget(sitePage);
     competitorSplit->setStretchFactor(0, 1);
@@ -444,6 +448,8 @@ frmHistory::frmHistory(QWidget *parent)
         if (tab == TabKeyword)
             fitKeywordTable();
         refreshAdViews();
+        if (tab == TabCompetitors)
+            fitCompetitorTable();
     });
     connect(Grid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!current.isValid())
@@ -472,6 +478,7 @@ void frmHistory::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     fitKeywordTable();
+    fitCompetitorTable();
 }
 
 void frmHistory::hideEvent(QHideEvent *event)
@@ -922,6 +929,7 @@ void frmHistory::fillCompetitors()
         }
     }
     Grid7->resizeColumnsToContents();
+    fitCompetitorTable();
 
     bool anyAds = false;
     for (const HistoryEntry &e : entries)
@@ -939,14 +947,42 @@ void frmHistory::fillCompetitors()
                             .arg(entries.size())
                             .arg(m_competitors.size()));
 
-    // The site chosen before stays chosen where the new run has it.
+    // The site chosen before stays chosen where the new run has it; otherwise
+    // the first of the table, so that the chart beside it is never idle.
     const QString keep = m_site;
     m_site.clear();
-    if (keep.isEmpty() || !showSite(keep, m_siteKeyword)) {
-        m_siteKeyword.clear();
-        fillSiteKeywords();
-        drawSiteChart();
+    if (!keep.isEmpty() && showSite(keep, m_siteKeyword))
+        return;
+    m_siteKeyword.clear();
+    if (m_competitorSort->rowCount() > 0) {
+        showSite(m_competitorSort->index(0, ColSite).data().toString());
+        return;
     }
+    fillSiteKeywords();
+    drawSiteChart();
+}
+
+void frmHistory::fitCompetitorTable()
+{
+    // As the keyword's table: the sites whole when there is room, the chart keeping its least.
+    if (!m_competitorSplit->isVisible())
+        return;
+    const int total = m_competitorSplit->width();
+    const QList<int> sizes = m_competitorSplit->sizes();
+    if (total <= 0 || sizes.size() != 2)
+        return;
+    // What the contents and headers need, not the widths the view stretched them to.
+    const auto *view = static_cast<const QAbstractItemView *>(Grid7);
+    int columns = 0;
+    for (int c = 0; c < CompetitorColumns; ++c)
+        columns += qMax(view->sizeHintForColumn(c), Grid7->horizontalHeader()->sectionSizeHint(c));
+    // Room for the scroll bar too, whether or not it shows yet: the sites' list is usually long.
+    const int scrollBar = Grid7->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid7);
+    const int needed = columns + 2 * Grid7->frameWidth() + scrollBar;
+    const int room = total - m_competitorSplit->handleWidth() - m_competitorSplit->widget(1)->minimumWidth();
+    const int width = qMin(needed, room);
+    if (width > sizes[0])
+        m_competitorSplit->setSizes({width, total - m_competitorSplit->handleWidth() - width});
 }
 
 bool frmHistory::showSite(const QString &site, const QString &keyword)

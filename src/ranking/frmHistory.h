@@ -128,6 +128,8 @@ private:
     const QList<HistoryEntry> &runAds();
     void fillAds();
     void fillCompetitors();
+    // Gives the competitor table the width its sites need, the chart keeping its least.
+    void fitCompetitorTable();
     void onSiteChosen();
     void fillSiteKeywords();
     void drawSiteChart();
