@@ -1,12 +1,16 @@
 // The ranking history at the size of a busy account: 100 runs of 1,000
 // keywords, written through the recorder as runs write it. Measured: one
-// keyword's write (without and with its results page), the window "排名历史"
-// opening on that history, and a keyword's chart appearing.
-// Goals: the window opens in under 1 s; a keyword's chart in under 100 ms.
+// keyword's write (without and with its results page, and with 20 ads), the
+// window "排名历史" opening on that history, a keyword's chart appearing, and
+// the competitor table of a run of 1,000 keywords with 20 ads each.
+// Goals: the window opens in under 1 s; a keyword's chart in under 100 ms; a
+// keyword's write with its ads under 1 ms; the competitor table, read
+// included, under 200 ms.
 #include "SearchPage.h"
 #include "SimCatalog.h"
 #include "common/AppPaths.h"
 #include "common/LegacyMarkup.h"
+#include "history/Competitors.h"
 #include "history/HistoryRecorder.h"
 #include "ranking/frmHistory.h"
 
@@ -86,6 +90,99 @@ void writeKeyword(benchmark::State &state, bool keepPages)
     }
     state.counters["page_KiB"] = keepPages ? typicalPage().toUtf8().size() / 1024.0 : 0;
 }
+
+// A page's 20 ads: 8 promoted, 4 links, 8 on the right, from a pool of 60
+// sites whose places move with the keyword; yours in 推广 where the line says so.
+ResultPageReading readingWithAds(int run, int keyword)
+{
+    ResultPageReading r = readingFor(run, keyword);
+    const short counts[3] = {8, 4, 8};
+    r.promoted.count = counts[0];
+    r.link.count = counts[1];
+    r.right.count = counts[2];
+    r.link.position = r.right.position = 0;
+    int n = 0;
+    for (short block = BlockHit::Promoted; block <= BlockHit::Right; ++block) {
+        for (short p = 1; p <= counts[block - 1]; ++p, ++n) {
+            const bool yours = block == BlockHit::Promoted && p == r.promoted.position;
+            const QString address = yours ? QStringLiteral("www.vantrel-demo.com")
+                                          : QStringLiteral("www.site%1.com/shop").arg((keyword * 7 + n * 13 + run) % 60);
+            r.ads.append(AdEntry{block, p, address, yours});
+        }
+    }
+    r.line = r.promoted.position > 0 ? QStringLiteral("推广:第%1名,共8条 链接4条 右侧8条").arg(r.promoted.position)
+                                     : QStringLiteral("无 推广8条 链接4条 右侧8条");
+    return r;
+}
+
+void BM_WriteKeywordWithAds(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    HistoryRecorder recorder(nullptr);
+    recorder.begin({dir.filePath(QStringLiteral("Ads.history.db")), false, 20}, RunOrigin::CommandLine,
+                   QStringLiteral("当前"), QStringLiteral("www.vantrel-demo.com"), {keywordAt(0)});
+    const ResultPageReading r = readingWithAds(0, 0);
+    int i = 0;
+    for (auto _ : state) {
+        recorder.record(i, keywordAt(i), r.line, false, r, QString());
+        ++i;
+    }
+    state.counters["ads"] = double(r.ads.size());
+}
+BENCHMARK(BM_WriteKeywordWithAds)->Unit(benchmark::kMicrosecond);
+
+// A run of 1,000 keywords with 20 ads each: its entries and ads read (one
+// read) and its competitor table made, as the window and `vantrel
+// competitors` do.
+void BM_CompetitorTable(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Table.history.db"));
+    QStringList keywords;
+    for (int k = 0; k < kKeywords; ++k)
+        keywords << keywordAt(k);
+    qint64 runId = 0;
+    {
+        HistoryRecorder recorder(nullptr);
+        recorder.begin({path, false, 20}, RunOrigin::CommandLine, QStringLiteral("当前"),
+                       QStringLiteral("www.vantrel-demo.com"), keywords);
+        for (int k = 0; k < kKeywords; ++k) {
+            const ResultPageReading r = readingWithAds(1, k);
+            recorder.record(k, keywords[k], r.line, false, r, QString());
+        }
+        runId = recorder.runId();
+        recorder.end(true);
+    }
+    RankingHistory history;
+    history.open(path, RankingHistory::Mode::Read);
+    qsizetype sites = 0;
+    for (auto _ : state) {
+        const QList<HistoryEntry> entries = history.entriesWithAds(runId);
+        const QList<CompetitorSite> table = CompetitorTable(entries, QStringLiteral("www.vantrel-demo.com"));
+        sites = table.size();
+        benchmark::DoNotOptimize(table.constData());
+    }
+    state.counters["sites"] = double(sites);
+}
+BENCHMARK(BM_CompetitorTable)->Unit(benchmark::kMillisecond);
+
+// The table alone, from entries already read.
+void BM_CompetitorTableFromEntries(benchmark::State &state)
+{
+    QList<HistoryEntry> entries;
+    for (int k = 0; k < kKeywords; ++k) {
+        const ResultPageReading r = readingWithAds(1, k);
+        HistoryEntry e;
+        e.keyword = keywordAt(k);
+        e.line = r.line;
+        e.promoted = r.promoted;
+        e.ads = r.ads;
+        entries << e;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompetitorTable(entries, QStringLiteral("www.vantrel-demo.com")).size());
+}
+BENCHMARK(BM_CompetitorTableFromEntries)->Unit(benchmark::kMillisecond);
 
 void BM_WriteKeyword(benchmark::State &state)
 {

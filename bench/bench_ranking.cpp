@@ -1,5 +1,7 @@
 // ParseResultHtml over a 1 MB results page in the legacy markup, next to one
-// plain indexOf pass over the same text measured in the same run.
+// plain indexOf pass over the same text measured in the same run, and the
+// reading that keeps every ad next to the parse that keeps none.
+// Goal: keeping the ads costs at most 1.2x the parse without them.
 #include "ranking/ResultParser.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +17,7 @@ const QString &resultsPage()
         p += QStringLiteral("<TABLE><TBODY><TR><TD><DIV><DIV><A href=\"#\"><FONT>e.bench.test</FONT></A> </DIV></DIV>"
                             "<BR></DIV><BR></TD></TR></TBODY></TABLE>");
         for (int i = 0; i < 8; ++i)
-            p += QStringLiteral("<DIV><A>推广标题 %1</A><BR><FONT color=#008000 size=-1>www.ad%1.com</FONT>"
+            p += QStringLiteral("<DIV><A>推广标题 %1</A><BR><FONT color=#008000 size=-1><B>www.ad%1.com</B>&nbsp;2026-12-15</FONT>"
                                 "<FONT size=-1> - <A class=m href=\"#\">推广</A></FONT></DIV>").arg(i);
         p += QStringLiteral("<TABLE><TBODY><TR><TD><A><FONT color=#666666>推广链接</FONT></A> </TD></TR>");
         for (int i = 0; i < 3; ++i)
@@ -45,6 +47,22 @@ void BM_ParseResultPage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page.size() * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_ParseResultPage)->Unit(benchmark::kMillisecond);
+
+// The reading a check makes: every ad of the three blocks kept, with their
+// addresses (one of them marked up, as pages do now and then).
+void BM_ParseResultPageKeepingAds(benchmark::State &state)
+{
+    const QString &page = resultsPage();
+    qsizetype ads = 0;
+    for (auto _ : state) {
+        const ResultPageReading reading = ReadResultPage(page, QStringLiteral("www.nowhere.com"), kMarkers);
+        ads = reading.ads.size();
+        benchmark::DoNotOptimize(reading.line);
+    }
+    state.counters["ads"] = double(ads);
+    state.SetBytesProcessed(state.iterations() * page.size() * qsizetype(sizeof(QChar)));
+}
+BENCHMARK(BM_ParseResultPageKeepingAds)->Unit(benchmark::kMillisecond);
 
 void BM_PlainIndexOfPass(benchmark::State &state)
 {

@@ -772,8 +772,6 @@ bool RankingHistory::deleteRun(qint64 runId)
     for (const char *statement : {"DELETE FROM pages WHERE run_id = ?",
                                   "DELETE FROM ads WHERE entry_id IN (SELECT id FROM entries WHERE run_id = ?)",
                                   "DELETE FROM entries WHERE run_id = ?", "DELETE FROM runs WHERE id = ?"}) {
-        if (!m_hasAds && QLatin1String(statement).contains(QLatin1String("FROM ads")))
-            continue;
         QSqlQuery q(db);
         q.prepare(QString::fromLatin1(statement));
         q.addBindValue(runId);

@@ -121,9 +121,11 @@ QString decodeReferences(QStringView text)
             continue;
         }
         // A reference ends at ';' within a short distance; anything else is a plain '&'.
-        const qsizetype end = text.indexOf(QLatin1Char(';'), i + 1);
+        constexpr qsizetype kLongestReference = 12;
+        const qsizetype semicolon = text.mid(i + 1, kLongestReference).indexOf(QLatin1Char(';'));
+        const qsizetype end = semicolon < 0 ? -1 : i + 1 + semicolon;
         std::optional<char32_t> decoded;
-        if (end > i + 1 && end - i <= 12) {
+        if (end > i + 1) {
             const QStringView name = text.mid(i + 1, end - i - 1);
             decoded = name[0] == QLatin1Char('#') ? numericReference(name) : namedReference(name);
         }
