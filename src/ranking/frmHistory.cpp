@@ -319,7 +319,20 @@ frmHistory::frmHistory(QWidget *parent)
     // A keyword's page: the three blocks side by side, each in page order.
     auto *adsPage = new QWidget(SSTab1);
     auto *adsLayout = new QVBoxLayout(adsPage);
-    Label5 = new QLabel(QStringLiteral("在“本次结果”中选择一个关键词"), adsPage);
+    // The keyword is chosen here as well as in "本次结果", to go through a run's pages in turn.
+    auto *adsRow = new QHBoxLayout;
+    Label8 = new QLabel(QStringLiteral("关键词:"), adsPage);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Combo2 = new QComboBox(adsPage);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo2->setMinimumContentsLength(12);
+    Label8->setBuddy(Combo2);
+    adsRow->addWidget(Label8);
+    adsRow->addWidget(Combo2);
+    adsRow->addStretch(1);
+    adsLayout->addLayout(adsRow);
+    Label5 = new QLabel(QStringLiteral("选择一个关键词"), adsPage);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setTextFormat(Qt::PlainText);
     Label5->setWordWrap(true);
@@ -456,6 +469,14 @@ frmHistory::frmHistory(QWidget *parent)
             return;
         m_adsKeyword = m_entries->item(current.row(), 1)->text();
         refreshAdViews();
+    });
+    connect(Combo2, &QComboBox::activated, this, [this](int index) {
+        // By row: a list may hold a keyword twice.
+        if (index >= 0 && index < m_entries->rowCount()) {
+            m_adsKeyword = m_entries->item(index, 1)->text();
+            Grid2->selectRow(index);
+            refreshAdViews();
+        }
     });
     connect(Grid7->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHistory::onSiteChosen);
     connect(Grid7, &QTableView::doubleClicked, this, &frmHistory::onSiteChosen);
@@ -604,6 +625,13 @@ void frmHistory::fillEntries()
         m_entries->setItem(r, 4, cell(blockText(e, e.link)));
         m_entries->setItem(r, 5, cell(blockText(e, e.right)));
         m_entries->setItem(r, 6, cell(e.hasPage ? QStringLiteral("有") : QString()));
+    }
+    {
+        const QSignalBlocker block(Combo2);
+        Combo2->clear();
+        for (const HistoryEntry &e : entries)
+            Combo2->addItem(e.keyword);
+        Combo2->setCurrentIndex(-1);
     }
     // Sized from the header and what a line needs, not measured row by row.
     const QFontMetrics metrics = Grid2->fontMetrics();
@@ -843,11 +871,22 @@ void frmHistory::fillAds()
 
     const HistoryEntry *entry = nullptr;
     for (const HistoryEntry &e : runAds()) {
-        if (e.keyword == m_adsKeyword)
+        if (e.keyword == m_adsKeyword) {
             entry = &e;
+            break;
+        }
+    }
+    // None chosen yet, or not of this run: its first keyword rather than an empty tab.
+    if (!entry && !m_runAds.isEmpty()) {
+        entry = &m_runAds.front();
+        m_adsKeyword = m_adsShownFor = entry->keyword;
+    }
+    {
+        const QSignalBlocker block(Combo2);
+        Combo2->setCurrentIndex(entry ? Combo2->findText(entry->keyword, Qt::MatchExactly) : -1);
     }
     if (!entry) {
-        Label5->setText(m_runId == 0 ? QStringLiteral("选择一次查询") : QStringLiteral("在“本次结果”中选择一个关键词"));
+        Label5->setText(m_runId == 0 ? QStringLiteral("选择一次查询") : QStringLiteral("选择一个关键词"));
         return;
     }
     QString note;

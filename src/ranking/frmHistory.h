@@ -88,6 +88,8 @@ public:
     QChartView *Chart2 = nullptr;  // category shares of the run's keyword list
     QLabel *Label4 = nullptr;      // whose page is shown
     BrowserPane *WebBrowser1 = nullptr; // the stored page, offline; made with the first page shown
+    QLabel *Label8 = nullptr;      // "关键词:"
+    QComboBox *Combo2 = nullptr;   // the keyword whose ads are shown, of the run's keywords
     QLabel *Label5 = nullptr;      // the keyword whose ads are shown and its result line
     QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr; // "推广", "链接", "右侧"
     QTableView *Grid4 = nullptr, *Grid5 = nullptr, *Grid6 = nullptr;   // their ads in page order

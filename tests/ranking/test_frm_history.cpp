@@ -358,6 +358,11 @@ TEST_F(FrmHistoryTest, AKeywordsAdsBlockBesideBlockWithYoursMarked)
     EXPECT_EQ(rows(window.Grid5), 0);
     ASSERT_EQ(rows(window.Grid6), 1);
     EXPECT_EQ(text(window.Grid6, 0, 1), QStringLiteral("★ www.a.com/jp"));
+    EXPECT_EQ(window.Combo2->currentText(), QStringLiteral("机票"));
+    // Or chosen on the tab itself: the list follows.
+    emit window.Combo2->activated(2);
+    EXPECT_EQ(rows(window.Grid4), 10);
+    EXPECT_EQ(window.Grid2->currentIndex().row(), 2);
     EXPECT_FALSE(window.showAds(QStringLiteral("不在这次查询中")));
 }
 
