@@ -180,6 +180,12 @@ void frmMain::openHistory()
     m_history->activateWindow();
 }
 
+void frmMain::showCompetitors(qint64 runId)
+{
+    openHistory();
+    m_history->showCompetitors(runId);
+}
+
 frmHistory *frmMain::historyWindow() const
 {
     return m_history;
