@@ -1128,4 +1128,132 @@ TEST_F(RankingHistoryTest, AFileOfLayoutThreeIsUpgradedInPlaceKeepingEverything)
     EXPECT_FALSE(history.open(path(), RankingHistory::Mode::Write));
 }
 
+// Alerts at a run's end, through the recorder as the runs use it.
+class RecordedAlertsTest : public RankingHistoryTest {
+protected:
+    static QString promotedAt(short place) { return QStringLiteral("推广:第%1名,共5条 链接0条 右侧0条").arg(place); }
+
+    // Keyword `i` found in the promoted block at `place` (0: not shown), after `rivals`.
+    static void check(HistoryRecorder &r, int i, const QString &keyword, short place, const QStringList &rivals = {})
+    {
+        QList<AdEntry> ads;
+        for (const QString &rival : rivals)
+            ads << ad(BlockHit::Promoted, short(ads.size() + 1), rival);
+        if (place > 0)
+            ads << ad(BlockHit::Promoted, place, "www.a.com", true);
+        r.record(i, keyword, place > 0 ? promotedAt(place) : QStringLiteral("无 推广5条 链接0条 右侧0条"), false,
+                 readingWithAds(ads), QString());
+    }
+
+    static QStringList rulesOf(const QList<Alert> &alerts)
+    {
+        QStringList found;
+        for (const Alert &a : alerts)
+            found << a.keyword + QLatin1Char(' ') + AlertRuleName(a.rule) + QLatin1Char(' ') + a.site;
+        return found;
+    }
+
+    const QString flowers = QStringLiteral("鲜花"), tickets = QStringLiteral("机票"), hotel = QStringLiteral("酒店");
+};
+
+TEST_F(RecordedAlertsTest, AFirstRunRaisesNoneAndAPausedRunEndedAgainRaisesEachOnce)
+{
+    const QStringList keywords{flowers, tickets, hotel};
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 1);
+    check(*r, 1, tickets, 1);
+    check(*r, 2, hotel, 2);
+    r->end(true);
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+
+    // Paused after the first keyword: its alerts are raised at the pause.
+    r->begin(options(), RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 3, {"rival.com", "www.other.com/x"});
+    r->end(false);
+    const qint64 run = r->runId();
+    EXPECT_EQ(rulesOf(r->newAlerts()), (QStringList{QStringLiteral("鲜花 drop "), QStringLiteral("鲜花 overtaken rival.com"),
+                                                  QStringLiteral("鲜花 overtaken other.com")}));
+    r->resume(keywords, 1);
+    check(*r, 1, tickets, 0);
+    r->record(2, hotel, TimedOutResultLine(), true, ResultPageReading(), QString()); // failed once: nothing
+    r->end(true);
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    EXPECT_EQ(r->runId(), run);
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("机票 lost ")});
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<Alert> stored = history.alerts(run);
+    EXPECT_EQ(rulesOf(stored), (QStringList{QStringLiteral("鲜花 drop "), QStringLiteral("鲜花 overtaken rival.com"),
+                                          QStringLiteral("鲜花 overtaken other.com"), QStringLiteral("机票 lost ")}));
+    EXPECT_EQ(stored[0].previousLine, promotedAt(1));
+    EXPECT_EQ(stored[0].line, promotedAt(3));
+    EXPECT_EQ(stored[0].previousRunId, history.runs().back().id);
+    history.close();
+
+    // The rules come with the options: only `failed` on.
+    HistoryRecorder::Options only = options();
+    only.alertRules = AlertRules{false, 2, false, false, true, false};
+    r->begin(only, RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 5, {"new.com"});
+    check(*r, 1, tickets, 0);
+    r->record(2, hotel, TimedOutResultLine(), true, ResultPageReading(), QString());
+    r->end(true);
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("酒店 failed ")});
+}
+
+TEST_F(RecordedAlertsTest, ResultsMovedToANewRunTakeTheirAlertsAlongAndRaiseThemOnce)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers, tickets});
+    check(*r, 0, flowers, 1);
+    check(*r, 1, tickets, 1);
+    r->end(true);
+
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers, tickets});
+    check(*r, 0, flowers, 0);
+    check(*r, 1, tickets, 0);
+    r->end(false);
+    const qint64 paused = r->runId();
+    EXPECT_EQ(r->newAlerts().size(), 2);
+    // The flowers deleted while paused: the tickets' result goes on in a new run.
+    r->resume({tickets, hotel}, 1);
+    ASSERT_NE(r->runId(), paused);
+    check(*r, 1, hotel, 1);
+    r->end(true);
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(rulesOf(history.alerts(paused)), QStringList{QStringLiteral("鲜花 lost ")});
+    const QList<Alert> moved = history.alerts(r->runId());
+    EXPECT_EQ(rulesOf(moved), QStringList{QStringLiteral("机票 lost ")});
+    EXPECT_EQ(moved.front().position, 0);
+}
+
+TEST_F(RecordedAlertsTest, AlertsThatCannotBeKeptAreToldOnceAndTheRunIsKept)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers});
+    check(*r, 0, flowers, 1);
+    r->end(true);
+    poke(path(), {QStringLiteral("DROP TABLE alerts")}); // damage past the history
+
+    r->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers});
+    check(*r, 0, flowers, 0);
+    r->end(false);
+    // Found, if not kept: still told.
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("鲜花 lost ")});
+    r->resume({flowers}, 1);
+    r->end(true);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().startsWith(HistoryRecorder::alertsNotKeptMessage(QString()))) << m_log.front().toStdString();
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.runs().front().state, HistoryRun::State::Done);
+    EXPECT_EQ(history.runs().front().checked, 1);
+}
+
 } // namespace
