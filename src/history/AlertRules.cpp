@@ -133,3 +133,64 @@ QString AlertText(const Alert &alert)
     }
     return QString();
 }
+
+QString AlertFields(const Alert &alert)
+{
+    QStringList fields{alert.keyword, AlertRuleName(alert.rule), alert.previousLine, alert.line};
+    if (alert.rule == Alert::Overtaken)
+        fields << alert.site;
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString AlertsMessage(const QDateTime &runStarted, const QString &displayAddress, const QString &region,
+                      const QList<Alert> &alerts)
+{
+    QStringList lines{QStringLiteral("排名提醒 %1 %2 %3:%4 条")
+                          .arg(runStarted.toString(QStringLiteral("yyyy-MM-dd HH:mm")), displayAddress, region,
+                               QString::number(alerts.size()))};
+    for (const Alert &alert : alerts)
+        lines << AlertText(alert);
+    return lines.join(QLatin1Char('\n'));
+}
+
+HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run)
+{
+    HistoryAnswer answer;
+    RankingHistory history;
+    auto unreadable = [&] {
+        answer.status = HistoryAnswer::Status::Unreadable;
+        answer.error = history.error();
+        answer.output.clear();
+        return answer;
+    };
+    if (!history.open(historyFile, RankingHistory::Mode::Read)) {
+        if (!history.error().isEmpty())
+            return unreadable();
+        // No history yet: no run is known, and the newest has nothing to say.
+        if (run != 0)
+            answer.status = HistoryAnswer::Status::NotFound;
+        return answer;
+    }
+    if (run == 0) {
+        const QList<HistoryRun> runs = history.runs();
+        if (history.readFailed())
+            return unreadable();
+        if (runs.isEmpty())
+            return answer;
+        run = runs.front().id;
+    } else {
+        const bool exists = history.run(run).has_value();
+        if (history.readFailed())
+            return unreadable();
+        if (!exists) {
+            answer.status = HistoryAnswer::Status::NotFound;
+            return answer;
+        }
+    }
+    const QList<Alert> alerts = history.alerts(run);
+    if (history.readFailed())
+        return unreadable();
+    for (const Alert &alert : alerts)
+        answer.output += (AlertFields(alert) + QLatin1Char('\n')).toUtf8();
+    return answer;
+}

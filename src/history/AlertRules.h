@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Alert.h"
+#include "HistoryExport.h"
 #include "RankingHistory.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -34,3 +36,18 @@ QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &cu
 
 // One line for the log, the tray and the chat robot, in the user's words.
 QString AlertText(const Alert &alert);
+
+// One alert as `vantrel alerts` and `vantrel rank --alerts` print it:
+// "keyword TAB rule TAB previous line TAB this line", the site as a fifth
+// field for `overtaken`.
+QString AlertFields(const Alert &alert);
+
+// A run's alerts as one message for the chat robot: a first line naming the
+// run (its start, display address and region), then one AlertText line each.
+QString AlertsMessage(const QDateTime &runStarted, const QString &displayAddress, const QString &region,
+                      const QList<Alert> &alerts);
+
+// `vantrel alerts`: the alerts of run `run` (0: the newest run), one
+// AlertFields line each, in the run's order. Found and empty for a run
+// without alerts (or an empty history), NotFound for an unknown run.
+HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run);
