@@ -116,6 +116,31 @@ QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &cu
     return alerts;
 }
 
+QList<Alert> RunAlerts(const RankingHistory &history, qint64 runId, const QString &displayAddress,
+                       const AlertRules &rules)
+{
+    QList<Alert> alerts;
+    const QList<HistoryEntry> entries = history.entriesWithAds(runId);
+    if (history.readFailed())
+        return alerts;
+    const QHash<QString, HistoryEntry> previous = history.previousEntries(runId);
+    if (history.readFailed())
+        return alerts;
+    // A keyword the list holds twice is judged by its first check, as its
+    // previous row is.
+    QSet<QString> seen;
+    seen.reserve(entries.size());
+    for (const HistoryEntry &entry : entries) {
+        if (seen.contains(entry.keyword))
+            continue;
+        seen.insert(entry.keyword);
+        const auto before = previous.constFind(entry.keyword);
+        if (before != previous.cend())
+            alerts << EvaluateAlerts(*before, entry, displayAddress, rules);
+    }
+    return alerts;
+}
+
 QString AlertText(const Alert &alert)
 {
     const QString change = alert.previousLine + QStringLiteral(" → ") + alert.line;

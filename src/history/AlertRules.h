@@ -34,6 +34,14 @@ AlertRules AlertRulesOf(const ScheduleOptions &options);
 QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &current, const QString &displayAddress,
                             const AlertRules &rules);
 
+// The alerts of run `runId` of `history`, of the display address it checked:
+// each keyword's first check in the run against its previous row
+// (RankingHistory::previousEntries), keywords in the run's order; a keyword
+// without a previous row raises none. Empty, with history.readFailed(), when
+// the history could not be read.
+QList<Alert> RunAlerts(const RankingHistory &history, qint64 runId, const QString &displayAddress,
+                       const AlertRules &rules);
+
 // One line for the log, the tray and the chat robot, in the user's words.
 QString AlertText(const Alert &alert);
 
