@@ -97,7 +97,8 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     auto startRecording = [&] {
         Settings settings;
         LoadSettings(settings, AppPaths::settingsFile());
-        recorder->begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+        recorder->begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
+                         AlertRulesOf(settings.Schedule)},
                         RunOrigin::CommandLine, region, line.address.trimmed(), keywords);
     };
 

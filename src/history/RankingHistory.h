@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Alert.h"
 #include "ResultLine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 #include <optional>
 
 // Where a batch run was started.
-enum class RunOrigin { Window = 0, CommandLine = 1 };
+enum class RunOrigin { Window = 0, CommandLine = 1, Schedule = 2 };
 
 // The category of one keyword's result as the history keeps it. A failed check
 // is a category of its own: it never counts as "not found".
@@ -44,7 +46,7 @@ struct HistoryRun {
 
     // "完成", "已停止", "未完成"
     QString stateLabel() const;
-    // "窗口", "命令行"
+    // "窗口", "命令行", "定时"
     QString originLabel() const;
 };
 
@@ -80,6 +82,17 @@ struct SitePlacing {
     short position[3] = {0, 0, 0};
 };
 
+// An alert as the history keeps it: with its number, its run's start and
+// whether the user has read it.
+struct StoredAlert {
+    qint64 id = 0;
+    Alert alert;
+    bool read = false;
+    QDateTime runStarted;
+    QString runRegion;
+    QString runDisplayAddress;
+};
+
 // The ranking history: every batch run and its keywords in an SQLite file
 // beside the settings file, written one keyword at a time so that a run that
 // is cut off keeps what it checked. Optionally the results page of each
@@ -95,7 +108,8 @@ class RankingHistory
 {
 public:
     // 2: run numbers are never given twice. 3: every ad of each entry's page.
-    static constexpr int kSchemaVersion = 3;
+    // 4: the alerts of each run.
+    static constexpr int kSchemaVersion = 4;
     // Runs whose pages are kept when the settings say nothing else.
     static constexpr int kDefaultKeepPagesRuns = 20;
 
@@ -137,7 +151,16 @@ public:
     // results move to a new run that goes on, and the old run keeps the rest,
     // stopped. The run that goes on, or 0.
     qint64 continueRun(qint64 runId, const QStringList &keywords, int kept, int keepPagesRuns);
+    // Deletes the run with its entries, pages, ads and alerts.
     bool deleteRun(qint64 runId);
+    // The run's alerts (its runId and position as in each alert), in place of
+    // any it had, in one write. An alert that was there already, unchanged,
+    // stays read if it was.
+    bool storeAlerts(qint64 runId, const QList<Alert> &alerts);
+    // Marks the given alerts read.
+    bool markAlertsRead(const QList<qint64> &alertIds);
+    // Marks every alert read.
+    bool markAllAlertsRead();
 
     // --- Reading --------------------------------------------------------------
 
@@ -171,6 +194,21 @@ public:
     // The runs that checked the same keywords for the same display address in
     // the same region as `runId`, oldest first (it among them).
     QList<HistoryRun> sameListRuns(qint64 runId) const;
+
+    // For each keyword of the run, its latest row in an earlier run of the same
+    // display address and region (a failed check too), with its ads; a keyword
+    // first checked in this run has none. A keyword the earlier run checked
+    // twice: its first check.
+    QHash<QString, HistoryEntry> previousEntries(qint64 runId) const;
+    // The run's alerts: keywords in the run's order, each keyword's in the
+    // order of Alert::Rule, sites in page order. None for a file of a layout
+    // without alerts read as it is.
+    QList<Alert> alerts(qint64 runId) const;
+    // The newest `limit` alerts of every run, newest run first, each run's in
+    // the order above.
+    QList<StoredAlert> latestAlerts(int limit) const;
+    // Alerts not yet read.
+    int unreadAlerts() const;
 
     // The key of a keyword set: the same keywords, in any order, give the same key.
     static QString listKeyOf(const QStringList &keywords);
@@ -209,6 +247,7 @@ private:
     QString m_path;
     bool m_writable = false;
     bool m_hasAds = false; // the file has the ads table
+    bool m_hasAlerts = false; // the file has the alerts table
     mutable QString m_error;
     mutable bool m_readFailed = false;
 };

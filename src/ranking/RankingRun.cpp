@@ -132,7 +132,8 @@ bool RankingRun::start(RunOrigin origin)
     m_pauseRequested = false;
     const QStringList keywords = m_results->keywords();
     const Settings &settings = AppSettings();
-    m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+    m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
+                      AlertRulesOf(settings.Schedule)},
                      origin, RunRegion, RunDisplayAddress, keywords);
     if (scheduled)
         m_host.LogOutput(QStringLiteral("定时查询开始：%1 个关键词").arg(keywords.size()));
