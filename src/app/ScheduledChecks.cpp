@@ -66,7 +66,7 @@ void ScheduledChecks::openDialog(QWidget *parent)
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_dialog, &frmSchedule::applied, this, [this] {
             applySettings();
-            const QString next = nextRunText(m_scheduler->nextDue(), QDateTime::currentDateTime());
+            const QString next = nextRunText(m_scheduler->nextDue(), m_scheduler->now());
             m_host.LogOutput(next.isEmpty() ? QStringLiteral("定时查询已关闭") : QStringLiteral("定时查询已设置，") + next);
         });
     }
@@ -77,7 +77,7 @@ void ScheduledChecks::openDialog(QWidget *parent)
 
 void ScheduledChecks::onNextDue(const QDateTime &next)
 {
-    m_label->setText(nextRunText(next, QDateTime::currentDateTime()));
+    m_label->setText(nextRunText(next, m_scheduler->now()));
 }
 
 void ScheduledChecks::onDue()
@@ -86,7 +86,7 @@ void ScheduledChecks::onDue()
         return;
     m_run->StartScheduled();
     // Said after the run (or at once, when it could not start), from the schedule as it is then.
-    const QString next = nextRunText(m_scheduler->nextDue(), QDateTime::currentDateTime());
+    const QString next = nextRunText(m_scheduler->nextDue(), m_scheduler->now());
     if (!next.isEmpty())
         m_host.LogOutput(next);
 }
