@@ -114,8 +114,8 @@ void SimServerCore::searchPage(const httplib::Request &req, httplib::Response &r
         std::lock_guard<std::mutex> lock(m_mutex);
         day = m_day;
     }
-    // Another day, other places: the ads shuffled as an area's preview shuffles them.
-    const SimAdBlocks ads = day > 1 ? SimCatalog::previewAds(keyword, day) : SimCatalog::adsFor(keyword);
+    // Another day, other places, and the rivals among them.
+    const SimAdBlocks ads = SimCatalog::dayAds(keyword, day);
     serveResults(res, keyword, SearchPage(keyword, ads, baseUrl()));
 }
 

@@ -152,6 +152,10 @@ const char *const kSites[] = {
     "www.zhuangxiu-sim.com", "www.wuliu-sim.com",     "www.yiliao-sim.com",    "www.hunqing-sim.com",
     "www.sheying-sim.com",  "www.chongwu-sim.com",    "www.yundong-sim.com",   "www.bangong-sim.com",
 };
+// Sites that bid on almost every keyword from day 2 on, so that a run's
+// competitor table has sites in common between keywords and a site's places
+// move from day to day.
+const char *const kRivals[] = {"www.tongxing-sim.com", "www.youxuan-sim.com", "www.quanwang-sim.com"};
 const char *const kPaths[] = {"", "", "/ad", "/zt", "/shop", "/a1"};
 const char *const kTitleForms[] = {"%1_官方网站", "%1 - 专业服务 值得信赖", "%1 特价促销 限时优惠",
                                    "找%1 就上这里", "%1_厂家直销", "%1 免费咨询"};
@@ -262,6 +266,38 @@ SimAdBlocks SimCatalog::previewAds(const QString &keyword, int area)
             block->removeLast();
     }
     return blocks;
+}
+
+SimAdBlocks SimCatalog::dayAds(const QString &keyword, int day)
+{
+    if (day <= 1)
+        return adsFor(keyword);
+    SimAdBlocks blocks = previewAds(keyword, day);
+    QList<SimAd> *byBlock[] = {&blocks.promoted, &blocks.link, &blocks.right};
+    const quint64 hash = keywordHash(keyword);
+    for (quint64 r = 0; r < sizeof(kRivals) / sizeof(kRivals[0]); ++r) {
+        // The home block is the keyword's; the day decides the rest.
+        Sequence home(hash ^ ((r + 1) * 0xD1B54A32D192ED03ULL));
+        Sequence today(hash ^ ((r + 1) * 0xD1B54A32D192ED03ULL) ^ (quint64(quint32(day)) * 0x9E3779B97F4A7C15ULL));
+        quint32 block = home.next(3);
+        const quint32 chance = today.next(8);
+        if (chance == 0)
+            continue; // stays away today
+        if (chance == 1)
+            block = (block + 1 + today.next(2)) % 3;
+        QList<SimAd> &ads = *byBlock[block];
+        const SimAd rival{QString::fromUtf8(kTitleForms[home.next(6)]).arg(keyword), QString::fromUtf8(kRivals[r])};
+        ads.insert(int(today.next(quint32(ads.size()) + 1)), rival);
+    }
+    return blocks;
+}
+
+QStringList SimCatalog::rivalSites()
+{
+    QStringList sites;
+    for (const char *site : kRivals)
+        sites << QString::fromUtf8(site);
+    return sites;
 }
 
 quint64 SimCatalog::keywordHash(const QString &keyword)

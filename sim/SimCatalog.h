@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One ad as the results page shows it: a title line and the green display
 // address line (the text the ranking parser cuts out of the page).
@@ -51,6 +52,15 @@ public:
     // next(n) places, then a block that still has ads loses its last one
     // when next(3) is 0. The same keyword and area always give the same ads.
     static SimAdBlocks previewAds(const QString &keyword, int area);
+
+    // The public page on "day" N. Day 1 is the page as always. Any other day
+    // starts from previewAds(keyword, N) and adds the rivals: a few sites that
+    // bid on most keywords, built-in ones too. Each keeps a home block per
+    // keyword and, on most days, takes a place there that changes from day to
+    // day; now and then it shows in another block, or stays away.
+    static SimAdBlocks dayAds(const QString &keyword, int day);
+    // The rivals' display addresses; none of them contains the demo address.
+    static QStringList rivalSites();
 
     // The result line the ranking parser must give for `displayAddress` on a
     // page of these ads.

@@ -111,7 +111,7 @@ class SimServerCore;
 //                        and previews only (search=normal&keyword=KW lifts it); a
 //                        search switch without keyword= lifts every keyword's own
 //   day=N                /s shows day N's ads: day 1 (the start) as always, any
-//                        other day the ads of SimCatalog::previewAds(KW, N), so
+//                        other day the ads of SimCatalog::dayAds(KW, N), so
 //                        that runs on several "days" see places move
 //   latest=TEXT          /publisher/ver.txt becomes "softver TEXT" (default TEXT: V1.3)
 //   session=expire       every current session becomes invalid

@@ -197,6 +197,12 @@ bool frmMain::busyForSchedule() const
     return false;
 }
 
+void frmMain::showCompetitors(qint64 runId)
+{
+    openHistory();
+    m_history->showCompetitors(runId);
+}
+
 frmHistory *frmMain::historyWindow() const
 {
     return m_history;

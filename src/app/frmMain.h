@@ -52,6 +52,7 @@ public:
     QWidget *mainWindow() const override { return const_cast<frmMain *>(this); }
     void setMainWindowEnabled(bool enabled) override;
     void showSignedIn(const QString &accountName) override;
+    void showCompetitors(qint64 runId) override;
 
     // The output box's text as the log holds it (CR LF line ends).
     QString logText() const { return m_logText; }

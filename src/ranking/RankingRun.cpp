@@ -2,6 +2,7 @@
 
 #include "RankingPanel.h"
 #include "RunResults.h"
+#include "frmResult.h"
 #include "common/AppPaths.h"
 #include "common/browser/BrowserPane.h"
 #include "common/Endpoints.h"
@@ -50,6 +51,11 @@ void RankingRun::flushRecord()
     const PendingRecord r = std::move(*m_pending);
     m_pending.reset();
     m_recorder.record(r.position, r.keyword, r.line, r.failed, r.reading, r.page);
+}
+
+void RankingRun::showCompetitors(qint64 runId)
+{
+    m_host.showCompetitors(runId);
 }
 
 QString RankingRun::inProgressText()
@@ -125,6 +131,9 @@ bool RankingRun::start(RunOrigin origin)
     if (!takeWhatTheRunDrives())
         return false;
 
+    // The statistics window, opened from the panel meanwhile, has no run to show competitors of.
+    if (frmResult *statistics = m_panel->resultWindow())
+        statistics->setRecordedRun(0);
     RunRegion = m_panel->runRegion();
     RunDisplayAddress = address;
     RunIndex = 0;
@@ -261,5 +270,11 @@ void RankingRun::endOfRun()
         m_panel->showStatistics(m_results->statisticsText());
     else
         m_panel->openStatisticsWindow();
+    // "竞争对手" there opens the run just recorded, or stays off when it was not.
+    if (frmResult *statistics = m_panel->resultWindow()) {
+        statistics->setRecordedRun(m_recorder.runId());
+        connect(statistics, &frmResult::competitorsRequested, this, &RankingRun::showCompetitors,
+                Qt::UniqueConnection);
+    }
     emit finished();
 }

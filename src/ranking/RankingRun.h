@@ -84,6 +84,7 @@ private:
     };
     void recordLater(PendingRecord record);
     void flushRecord();
+    void showCompetitors(qint64 runId);
 
     MainHost &m_host;
     RankingPanel *m_panel;

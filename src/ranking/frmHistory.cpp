@@ -10,8 +10,10 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -22,9 +24,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSortFilterProxyModel>
 #include <QScrollBar>
 #include <QScatterSeries>
 #include <QSplitter>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,7 +56,7 @@ QString timeText(const QDateTime &time)
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
-QTableView *table(QWidget *parent, const char *name, QStandardItemModel *model)
+QTableView *table(QWidget *parent, const char *name, QAbstractItemModel *model)
 {
     auto *view = new QTableView(parent);
     view->setObjectName(QLatin1String(name));
@@ -128,6 +132,99 @@ QCategoryAxis *timeAxis(const QStringList &labels)
     return axis;
 }
 
+// The position axis of a chart: place 1 at the top, room above it for the
+// marks of failed checks.
+QValueAxis *positionAxis(int lowestPlace)
+{
+    auto *y = new QValueAxis;
+    const int lowest = qMax(1, lowestPlace);
+    y->setReverse(true);
+    y->setRange(0.4, lowest + 0.5);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(1);
+    y->setTickInterval(qMax(1, int(std::ceil(lowest / 10.0))));
+    y->setLabelFormat(QStringLiteral("%d"));
+    return y;
+}
+
+// One line per stretch of runs where it was shown, so that a gap is a gap;
+// the legend names it once.
+void addSegments(QChart *chart, QAbstractAxis *x, QAbstractAxis *y, const QString &name,
+                 const QList<QList<QPointF>> &segments, const QColor &colour, Qt::PenStyle style = Qt::SolidLine)
+{
+    const QList<QList<QPointF>> lines = segments.isEmpty() ? QList<QList<QPointF>>{{}} : segments;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto *line = new QLineSeries;
+        line->setName(name);
+        line->setColor(colour);
+        line->setPointsVisible(true);
+        QPen pen = line->pen();
+        pen.setWidth(2);
+        pen.setStyle(style);
+        line->setPen(pen);
+        line->append(lines[i]);
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+        if (i > 0) {
+            for (QLegendMarker *marker : chart->legend()->markers(line))
+                marker->setVisible(false);
+        }
+    }
+}
+
+// Failed checks, marked above place 1.
+void addFailures(QChart *chart, QAbstractAxis *x, QAbstractAxis *y, const QList<double> &failures)
+{
+    auto *marks = new QScatterSeries;
+    marks->setName(QStringLiteral("查询超时"));
+    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    marks->setMarkerSize(9);
+    marks->setColor(kFailedColour);
+    marks->setBorderColor(kFailedColour);
+    for (double xAt : failures)
+        marks->append(xAt, 0.6);
+    chart->addSeries(marks);
+    marks->attachAxis(x);
+    marks->attachAxis(y);
+}
+
+const QColor kBlockColours[3] = {kPromotedColour, kLinkColour, kRightColour};
+
+// The value a column of the competitor table sorts by: numbers as numbers, a
+// blank (a block where the site never shows) last whichever way it is sorted.
+constexpr int kSortRole = Qt::UserRole + 1;
+
+class CompetitorSort : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant a = left.data(kSortRole);
+        const QVariant b = right.data(kSortRole);
+        if (!a.isValid() || !b.isValid())
+            return a.isValid() == (sortOrder() == Qt::AscendingOrder) && a.isValid() != b.isValid();
+        if (a.typeId() == QMetaType::QString)
+            return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        return a.toDouble() < b.toDouble();
+    }
+};
+
+// The columns of the competitor table.
+enum CompetitorColumn {
+    ColSite = 0,
+    ColKeywords,
+    ColAbove,
+    ColFirst,
+    ColMeanPromoted,
+    ColMeanLink,
+    ColMeanRight,
+    CompetitorColumns
+};
+
 // The column of the runs that takes the room left over.
 constexpr int kRunAddressColumn = 2;
 
@@ -140,6 +237,10 @@ frmHistory::frmHistory(QWidget *parent)
     , m_keywordRows(new QStandardItemModel(this))
     , m_keywordChart(new QChart)
     , m_shareChart(new QChart)
+    , m_blocks{new QStandardItemModel(this), new QStandardItemModel(this), new QStandardItemModel(this)}
+    , m_competitorRows(new QStandardItemModel(this))
+    , m_competitorSort(new CompetitorSort(this))
+    , m_siteChart(new QChart)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("排名历史"));
@@ -187,7 +288,7 @@ frmHistory::frmHistory(QWidget *parent)
                                           QStringLiteral("推广"), QStringLiteral("链接"), QStringLiteral("右侧"),
                                           QStringLiteral("页面")});
     Grid2 = table(SSTab1, "Grid2", m_entries);
-    Grid2->setToolTip(QStringLiteral("双击关键词查看它的排名趋势"));
+    Grid2->setToolTip(QStringLiteral("双击关键词查看它的排名趋势;选中关键词后可在“广告位”中查看页面上的全部广告"));
     SSTab1->addTab(Grid2, QStringLiteral("本次结果"));
 
     auto *keywordPage = new QWidget(SSTab1);
@@ -215,6 +316,113 @@ frmHistory::frmHistory(QWidget *parent)
     keywordLayout->addWidget(keywordSplit, 1);
     SSTab1->addTab(keywordPage, QStringLiteral("关键词趋势"));
 
+    // A keyword's page: the three blocks side by side, each in page order.
+    auto *adsPage = new QWidget(SSTab1);
+    auto *adsLayout = new QVBoxLayout(adsPage);
+    // The keyword is chosen here as well as in "本次结果", to go through a run's pages in turn.
+    auto *adsRow = new QHBoxLayout;
+    Label8 = new QLabel(QStringLiteral("关键词:"), adsPage);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Combo2 = new QComboBox(adsPage);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo2->setMinimumContentsLength(12);
+    Label8->setBuddy(Combo2);
+    adsRow->addWidget(Label8);
+    adsRow->addWidget(Combo2);
+    adsRow->addStretch(1);
+    adsLayout->addLayout(adsRow);
+    Label5 = new QLabel(QStringLiteral("选择一个关键词"), adsPage);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setTextFormat(Qt::PlainText);
+    Label5->setWordWrap(true);
+    adsLayout->addWidget(Label5);
+    auto *blocks = new QHBoxLayout;
+    const char *frameNames[3] = {"Frame1", "Frame2", "Frame3"};
+    const char *gridNames[3] = {"Grid4", "Grid5", "Grid6"};
+    QGroupBox **frames[3] = {&Frame1, &Frame2, &Frame3};
+    QTableView **grids[3] = {&Grid4, &Grid5, &Grid6};
+    for (int b = 0; b < 3; ++b) {
+        auto *frame = *frames[b] = new QGroupBox(AdBlockLabel(short(b + 1)), adsPage);
+        frame->setObjectName(QLatin1String(frameNames[b]));
+        auto *frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(4, 4, 4, 4);
+        m_blocks[b]->setHorizontalHeaderLabels({QStringLiteral("名次"), QStringLiteral("显示网址")});
+        QTableView *grid = *grids[b] = table(frame, gridNames[b], m_blocks[b]);
+        grid->setSelectionMode(QAbstractItemView::NoSelection);
+        grid->setColumnWidth(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("名次名")) + 16);
+        frameLayout->addWidget(grid);
+        blocks->addWidget(frame, 1);
+    }
+    adsLayout->addLayout(blocks, 1);
+    SSTab1->addTab(adsPage, QStringLiteral("广告位"));
+
+    // The run's competitor sites, and one site's chart beside yours.
+    auto *competitorPage = new QWidget(SSTab1);
+    auto *competitorLayout = new QVBoxLayout(competitorPage);
+    Label6 = new QLabel(competitorPage);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setTextFormat(Qt::PlainText);
+    Label6->setWordWrap(true);
+    competitorLayout->addWidget(Label6);
+    auto *competitorSplit = m_competitorSplit = new QSplitter(Qt::Horizontal, competitorPage);
+    // Headers of two lines keep the number columns narrow and the sites whole.
+    const QStringList competitorHeaders{QStringLiteral("站点"),         QStringLiteral("出现的\n关键词"),
+                                        QStringLiteral("排在\n我前面"), QStringLiteral("推广\n第一"),
+                                        QStringLiteral("推广\n平均名次"), QStringLiteral("链接\n平均名次"),
+                                        QStringLiteral("右侧\n平均名次")};
+    const QStringList competitorTips{
+        QString(),
+        QStringLiteral("结果页面上出现这个站点的关键词数"),
+        QStringLiteral("排名结果所在的广告位中,这个站点排在您前面的关键词数"),
+        QStringLiteral("这个站点排在推广第1名的关键词数"),
+        QStringLiteral("这个站点在推广中的平均名次(空白:从未出现)"),
+        QStringLiteral("这个站点在链接中的平均名次(空白:从未出现)"),
+        QStringLiteral("这个站点在右侧的平均名次(空白:从未出现)")};
+    m_competitorRows->setHorizontalHeaderLabels(competitorHeaders);
+    for (int c = 0; c < CompetitorColumns; ++c)
+        m_competitorRows->setHeaderData(c, Qt::Horizontal, competitorTips[c], Qt::ToolTipRole);
+    m_competitorSort->setSourceModel(m_competitorRows);
+    m_competitorSort->setSortRole(kSortRole);
+    Grid7 = table(competitorSplit, "Grid7", m_competitorSort);
+    Grid7->setSortingEnabled(true);
+    Grid7->sortByColumn(ColKeywords, Qt::DescendingOrder);
+    Grid7->horizontalHeader()->setSortIndicatorShown(true);
+    // The site takes the room there is (the table is widened to show it
+    // whole when the window allows); the numbers keep their widths.
+    Grid7->horizontalHeader()->setStretchLastSection(false);
+    Grid7->horizontalHeader()->setSectionResizeMode(ColSite, QHeaderView::Stretch);
+    Grid7->setToolTip(QStringLiteral("点击表头排序;选中一个站点,查看它在一个关键词上与您的名次"));
+    competitorSplit->addWidget(Grid7);
+    auto *sitePage = new QWidget(competitorSplit);
+    auto *siteLayout = new QVBoxLayout(sitePage);
+    siteLayout->setContentsMargins(0, 0, 0, 0);
+    auto *siteRow = new QHBoxLayout;
+    Label7 = new QLabel(QStringLiteral("关键词:"), sitePage);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Combo1 = new QComboBox(sitePage);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setToolTip(QStringLiteral("这个站点出现过的关键词"));
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo1->setMinimumContentsLength(12);
+    Label7->setBuddy(Combo1);
+    siteRow->addWidget(Label7);
+    siteRow->addWidget(Combo1);
+    siteRow->addStretch(1);
+    siteLayout->addLayout(siteRow);
+    Chart3 = new QChartView(m_siteChart, sitePage);
+    Chart3->setObjectName(QStringLiteral("Chart3"));
+    Chart3->setRenderHint(QPainter::Antialiasing);
+    Chart3->setMinimumWidth(360);
+    sitePage->setMinimumWidth(360);
+    siteLayout->addWidget(Chart3, 1);
+    competitorSplit->addWidget(sitePage);
+    competitorSplit->setStretchFactor(0, 1);
+    competitorSplit->setStretchFactor(1, 1);
+    competitorSplit->setSizes({600, 560});
+    competitorLayout->addWidget(competitorSplit, 1);
+    SSTab1->addTab(competitorPage, QStringLiteral("竞争对手"));
+
     auto *sharePage = new QWidget(SSTab1);
     auto *shareLayout = new QVBoxLayout(sharePage);
     Label3 = new QLabel(sharePage);
@@ -237,7 +445,8 @@ frmHistory::frmHistory(QWidget *parent)
     pageLayout->addStretch(1);
     SSTab1->addTab(pagePage, QStringLiteral("结果页面"));
 
-    for (QChart *chart : {m_keywordChart, m_shareChart}) {
+    m_siteChart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    for (QChart *chart : {m_keywordChart, m_shareChart, m_siteChart}) {
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->setMargins(QMargins(4, 4, 4, 4));
     }
@@ -251,6 +460,29 @@ frmHistory::frmHistory(QWidget *parent)
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == TabKeyword)
             fitKeywordTable();
+        refreshAdViews();
+        if (tab == TabCompetitors)
+            fitCompetitorTable();
+    });
+    connect(Grid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!current.isValid())
+            return;
+        m_adsKeyword = m_entries->item(current.row(), 1)->text();
+        refreshAdViews();
+    });
+    connect(Combo2, &QComboBox::activated, this, [this](int index) {
+        // By row: a list may hold a keyword twice.
+        if (index >= 0 && index < m_entries->rowCount()) {
+            m_adsKeyword = m_entries->item(index, 1)->text();
+            Grid2->selectRow(index);
+            refreshAdViews();
+        }
+    });
+    connect(Grid7->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmHistory::onSiteChosen);
+    connect(Grid7, &QTableView::doubleClicked, this, &frmHistory::onSiteChosen);
+    connect(Combo1, &QComboBox::activated, this, [this] {
+        m_siteKeyword = Combo1->currentText();
+        drawSiteChart();
     });
     connect(Command1, &QPushButton::clicked, this, &frmHistory::exportRun);
     connect(Command2, &QPushButton::clicked, this, &frmHistory::exportKeyword);
@@ -267,6 +499,7 @@ void frmHistory::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     fitKeywordTable();
+    fitCompetitorTable();
 }
 
 void frmHistory::hideEvent(QHideEvent *event)
@@ -363,11 +596,16 @@ void frmHistory::onRunChosen()
     if (id == m_runId && m_entries->rowCount() > 0)
         return;
     m_runId = id;
+    m_run = id != 0 ? m_history.run(id) : std::nullopt;
+    m_runAdsOf = 0;
+    m_runAds.clear();
+    m_adsShownOf = m_competitorsShownOf = -1;
     fillEntries();
     drawShares();
     // A keyword's chart is of the chosen run's display address and region.
     if (!m_keyword.isEmpty())
         loadKeyword(m_keyword);
+    refreshAdViews();
     updateCommands();
 }
 
@@ -387,6 +625,13 @@ void frmHistory::fillEntries()
         m_entries->setItem(r, 4, cell(blockText(e, e.link)));
         m_entries->setItem(r, 5, cell(blockText(e, e.right)));
         m_entries->setItem(r, 6, cell(e.hasPage ? QStringLiteral("有") : QString()));
+    }
+    {
+        const QSignalBlocker block(Combo2);
+        Combo2->clear();
+        for (const HistoryEntry &e : entries)
+            Combo2->addItem(e.keyword);
+        Combo2->setCurrentIndex(-1);
     }
     // Sized from the header and what a line needs, not measured row by row.
     const QFontMetrics metrics = Grid2->fontMetrics();
@@ -505,59 +750,13 @@ void frmHistory::drawKeywordChart()
     if (m_trend.labels.isEmpty())
         return;
     QCategoryAxis *x = timeAxis(m_trend.labels);
-    auto *y = new QValueAxis;
-    const int lowest = qMax(1, m_trend.maxPosition);
-    // Place 1 at the top; failed checks are marked above it.
-    y->setReverse(true);
-    y->setRange(0.4, lowest + 0.5);
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(1);
-    y->setTickInterval(qMax(1, int(std::ceil(lowest / 10.0))));
-    y->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis *y = positionAxis(m_trend.maxPosition);
     m_keywordChart->addAxis(x, Qt::AlignBottom);
     m_keywordChart->addAxis(y, Qt::AlignLeft);
-
-    auto attach = [&](QXYSeries *series) {
-        m_keywordChart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
-    };
-    const struct {
-        QString name;
-        const QList<QList<QPointF>> &segments;
-        QColor colour;
-    } blocks[] = {{QStringLiteral("推广"), m_trend.promoted, kPromotedColour},
-                  {QStringLiteral("链接"), m_trend.link, kLinkColour},
-                  {QStringLiteral("右侧"), m_trend.right, kRightColour}};
-    for (const auto &block : blocks) {
-        // One line per stretch of runs where it was shown: a gap is a gap. The
-        // legend names each block once.
-        const QList<QList<QPointF>> segments = block.segments.isEmpty() ? QList<QList<QPointF>>{{}} : block.segments;
-        for (qsizetype i = 0; i < segments.size(); ++i) {
-            auto *line = new QLineSeries;
-            line->setName(block.name);
-            line->setColor(block.colour);
-            line->setPointsVisible(true);
-            QPen pen = line->pen();
-            pen.setWidth(2);
-            line->setPen(pen);
-            line->append(segments[i]);
-            attach(line);
-            if (i > 0) {
-                for (QLegendMarker *marker : m_keywordChart->legend()->markers(line))
-                    marker->setVisible(false);
-            }
-        }
-    }
-    auto *failures = new QScatterSeries;
-    failures->setName(QStringLiteral("查询超时"));
-    failures->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    failures->setMarkerSize(9);
-    failures->setColor(kFailedColour);
-    failures->setBorderColor(kFailedColour);
-    for (double xAt : m_trend.failures)
-        failures->append(xAt, 0.6);
-    attach(failures);
+    const QList<QList<QPointF>> *blocks[3] = {&m_trend.promoted, &m_trend.link, &m_trend.right};
+    for (int b = 0; b < 3; ++b)
+        addSegments(m_keywordChart, x, y, AdBlockLabel(short(b + 1)), *blocks[b], kBlockColours[b]);
+    addFailures(m_keywordChart, x, y, m_trend.failures);
 }
 
 void frmHistory::onEntryActivated(const QModelIndex &index)
@@ -626,6 +825,291 @@ BrowserPane *frmHistory::pagePane()
         layout->addWidget(WebBrowser1, 1);
     }
     return WebBrowser1;
+}
+
+const QList<HistoryEntry> &frmHistory::runAds()
+{
+    if (m_runAdsOf != m_runId) {
+        m_runAds = m_runId != 0 ? m_history.entriesWithAds(m_runId) : QList<HistoryEntry>();
+        m_runAdsOf = m_runId;
+    }
+    return m_runAds;
+}
+
+void frmHistory::refreshAdViews()
+{
+    // Read only for the tab that shows them: most looks at a run need no ads.
+    const int tab = SSTab1->currentIndex();
+    if (tab == TabAds && (m_adsShownOf != m_runId || m_adsShownFor != m_adsKeyword))
+        fillAds();
+    else if (tab == TabCompetitors && m_competitorsShownOf != m_runId)
+        fillCompetitors();
+}
+
+bool frmHistory::showAds(const QString &keyword)
+{
+    for (int r = 0; r < m_entries->rowCount(); ++r) {
+        if (m_entries->item(r, 1)->text() == keyword) {
+            m_adsKeyword = keyword;
+            Grid2->selectRow(r);
+            SSTab1->setCurrentIndex(TabAds);
+            refreshAdViews();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmHistory::fillAds()
+{
+    m_adsShownOf = m_runId;
+    m_adsShownFor = m_adsKeyword;
+    for (QStandardItemModel *model : m_blocks)
+        model->removeRows(0, model->rowCount());
+    for (int b = 0; b < 3; ++b)
+        (b == 0 ? Frame1 : b == 1 ? Frame2 : Frame3)->setTitle(AdBlockLabel(short(b + 1)));
+
+    const HistoryEntry *entry = nullptr;
+    for (const HistoryEntry &e : runAds()) {
+        if (e.keyword == m_adsKeyword) {
+            entry = &e;
+            break;
+        }
+    }
+    // None chosen yet, or not of this run: its first keyword rather than an empty tab.
+    if (!entry && !m_runAds.isEmpty()) {
+        entry = &m_runAds.front();
+        m_adsKeyword = m_adsShownFor = entry->keyword;
+    }
+    {
+        const QSignalBlocker block(Combo2);
+        Combo2->setCurrentIndex(entry ? Combo2->findText(entry->keyword, Qt::MatchExactly) : -1);
+    }
+    if (!entry) {
+        Label5->setText(m_runId == 0 ? QStringLiteral("选择一次查询") : QStringLiteral("选择一个关键词"));
+        return;
+    }
+    QString note;
+    if (entry->failed)
+        note = QStringLiteral("查询没有成功,没有读到广告");
+    else if (entry->ads.isEmpty() && entry->promoted.count + entry->link.count + entry->right.count > 0)
+        note = QStringLiteral("这次查询没有记下页面上的广告(较早的查询只记下了排名结果)");
+    else if (entry->ads.isEmpty())
+        note = QStringLiteral("页面上没有广告");
+    Label5->setText(QStringLiteral("关键词“%1”:%2").arg(entry->keyword, entry->line)
+                    + (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
+
+    int counts[3] = {0, 0, 0};
+    for (const AdEntry &ad : entry->ads) {
+        if (ad.block < BlockHit::Promoted || ad.block > BlockHit::Right)
+            continue;
+        const int b = ad.block - 1;
+        ++counts[b];
+        QStandardItem *place = number(ad.position);
+        QStandardItem *address = cell(ad.address);
+        if (ad.address.isEmpty()) {
+            address->setText(QStringLiteral("(无显示网址)"));
+            address->setForeground(QColor(0x80, 0x80, 0x80));
+        }
+        if (ad.yours) {
+            // Yours stands out at a glance, and says so when asked.
+            address->setText(QStringLiteral("★ ") + ad.address);
+            for (QStandardItem *item : {place, address}) {
+                QFont bold = Grid4->font();
+                bold.setBold(true);
+                item->setFont(bold);
+                item->setBackground(QColor(0xFF, 0xF2, 0xC2));
+                item->setToolTip(QStringLiteral("您的显示网址(%1)").arg(m_run ? m_run->displayAddress : QString()));
+            }
+        } else if (!ad.address.isEmpty()) {
+            address->setToolTip(AdSiteOf(ad.address));
+        }
+        m_blocks[b]->appendRow({place, address});
+    }
+    QGroupBox *frames[3] = {Frame1, Frame2, Frame3};
+    for (int b = 0; b < 3; ++b)
+        frames[b]->setTitle(QStringLiteral("%1(%2条)").arg(AdBlockLabel(short(b + 1))).arg(counts[b]));
+}
+
+bool frmHistory::showCompetitors(qint64 runId)
+{
+    if (runId != m_runId && !selectRun(runId))
+        return false;
+    SSTab1->setCurrentIndex(TabCompetitors);
+    if (m_competitorsShownOf != m_runId)
+        fillCompetitors();
+    return true;
+}
+
+void frmHistory::fillCompetitors()
+{
+    m_competitorsShownOf = m_runId;
+    const QList<HistoryEntry> &entries = runAds();
+    m_competitors = m_run ? CompetitorTable(entries, m_run->displayAddress) : QList<CompetitorSite>();
+    {
+        const QSignalBlocker block(Grid7->selectionModel());
+        m_competitorRows->removeRows(0, m_competitorRows->rowCount());
+        for (const CompetitorSite &c : m_competitors) {
+            QList<QStandardItem *> row{cell(c.site)};
+            row.front()->setData(c.site, kSortRole);
+            row.front()->setToolTip(c.site);
+            for (int count : {c.keywords, c.above, c.first}) {
+                QStandardItem *item = number(count);
+                item->setData(count, kSortRole);
+                row << item;
+            }
+            for (double mean : c.meanPosition) {
+                QStandardItem *item = cell(mean > 0 ? QString::number(mean, 'f', 1) : QString(), Qt::AlignCenter);
+                if (mean > 0)
+                    item->setData(mean, kSortRole);
+                row << item;
+            }
+            m_competitorRows->appendRow(row);
+        }
+    }
+    Grid7->resizeColumnsToContents();
+    fitCompetitorTable();
+
+    bool anyAds = false;
+    for (const HistoryEntry &e : entries)
+        anyAds = anyAds || !e.ads.isEmpty();
+    if (!m_run)
+        Label6->setText(QStringLiteral("选择一次查询"));
+    else if (!anyAds)
+        Label6->setText(QStringLiteral("这次查询没有记下页面上的广告(较早的查询只记下了排名结果),没有竞争对手可列"));
+    else if (m_competitors.isEmpty())
+        Label6->setText(QStringLiteral("这次查询的结果页面上没有其他站点的广告"));
+    else
+        Label6->setText(QStringLiteral("这次查询(地域“%1”,显示网址 %2)的 %3 个关键词页面上共有 %4 个其他站点;"
+                                       "选中一个站点,查看它在一个关键词上与您的名次")
+                            .arg(m_run->region, m_run->displayAddress)
+                            .arg(entries.size())
+                            .arg(m_competitors.size()));
+
+    // The site chosen before stays chosen where the new run has it; otherwise
+    // the first of the table, so that the chart beside it is never idle.
+    const QString keep = m_site;
+    m_site.clear();
+    if (!keep.isEmpty() && showSite(keep, m_siteKeyword))
+        return;
+    m_siteKeyword.clear();
+    if (m_competitorSort->rowCount() > 0) {
+        showSite(m_competitorSort->index(0, ColSite).data().toString());
+        return;
+    }
+    fillSiteKeywords();
+    drawSiteChart();
+}
+
+void frmHistory::fitCompetitorTable()
+{
+    // As the keyword's table: the sites whole when there is room, the chart keeping its least.
+    if (!m_competitorSplit->isVisible())
+        return;
+    const int total = m_competitorSplit->width();
+    const QList<int> sizes = m_competitorSplit->sizes();
+    if (total <= 0 || sizes.size() != 2)
+        return;
+    // What the contents and headers need, not the widths the view stretched them to.
+    const auto *view = static_cast<const QAbstractItemView *>(Grid7);
+    int columns = 0;
+    for (int c = 0; c < CompetitorColumns; ++c)
+        columns += qMax(view->sizeHintForColumn(c), Grid7->horizontalHeader()->sectionSizeHint(c));
+    // Room for the scroll bar too, whether or not it shows yet: the sites' list is usually long.
+    const int scrollBar = Grid7->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid7);
+    const int needed = columns + 2 * Grid7->frameWidth() + scrollBar;
+    const int room = total - m_competitorSplit->handleWidth() - m_competitorSplit->widget(1)->minimumWidth();
+    const int width = qMin(needed, room);
+    if (width > sizes[0])
+        m_competitorSplit->setSizes({width, total - m_competitorSplit->handleWidth() - width});
+}
+
+bool frmHistory::showSite(const QString &site, const QString &keyword)
+{
+    if (m_competitorsShownOf != m_runId)
+        fillCompetitors();
+    for (int r = 0; r < m_competitorSort->rowCount(); ++r) {
+        if (m_competitorSort->index(r, ColSite).data().toString() == site) {
+            // Chosen before the row is, so that the row's choice keeps the keyword.
+            m_site = site;
+            m_siteKeyword = keyword;
+            Grid7->selectRow(r);
+            fillSiteKeywords();
+            drawSiteChart();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmHistory::onSiteChosen()
+{
+    const QModelIndex current = Grid7->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString site = m_competitorSort->index(current.row(), ColSite).data().toString();
+    if (site == m_site)
+        return;
+    m_site = site;
+    m_siteKeyword.clear();
+    fillSiteKeywords();
+    drawSiteChart();
+}
+
+void frmHistory::fillSiteKeywords()
+{
+    // The keywords of the run whose page shows the site, in the run's order.
+    QStringList keywords;
+    if (!m_site.isEmpty()) {
+        for (const HistoryEntry &e : runAds()) {
+            for (const AdEntry &ad : e.ads) {
+                if (AdSiteOf(ad.address) == m_site) {
+                    keywords << e.keyword;
+                    break;
+                }
+            }
+        }
+    }
+    if (!keywords.contains(m_siteKeyword))
+        m_siteKeyword = keywords.contains(m_adsKeyword) ? m_adsKeyword : keywords.value(0);
+    const QSignalBlocker block(Combo1);
+    Combo1->clear();
+    Combo1->addItems(keywords);
+    Combo1->setCurrentIndex(int(keywords.indexOf(m_siteKeyword)));
+    Combo1->setEnabled(!keywords.isEmpty());
+}
+
+void frmHistory::drawSiteChart()
+{
+    clearChart(m_siteChart);
+    m_siteTrend = SiteTrend();
+    if (m_site.isEmpty() || m_siteKeyword.isEmpty() || !m_run) {
+        m_siteChart->setTitle(m_competitors.isEmpty() ? QString() : QStringLiteral("在左边的表中选择一个站点"));
+        return;
+    }
+    const QList<HistoryEntry> yours = m_history.keywordHistory(m_siteKeyword, m_run->displayAddress, m_run->region);
+    const QList<SitePlacing> theirs =
+        m_history.sitePlacings(m_siteKeyword, m_run->displayAddress, m_run->region, m_site);
+    m_siteTrend = BuildSiteTrend(yours, theirs);
+    m_siteChart->setTitle(QStringLiteral("%1 与我在“%2”上的名次").arg(m_site.toHtmlEscaped(), m_siteKeyword.toHtmlEscaped()));
+    if (m_siteTrend.labels.isEmpty())
+        return;
+    QCategoryAxis *x = timeAxis(m_siteTrend.labels);
+    QValueAxis *y = positionAxis(m_siteTrend.maxPosition);
+    m_siteChart->addAxis(x, Qt::AlignBottom);
+    m_siteChart->addAxis(y, Qt::AlignLeft);
+    // Yours solid in the block's colour, the site's dashed and darker; only
+    // blocks where it shows. The legend draws each as its line.
+    for (int b = 0; b < 3; ++b) {
+        const QString block = AdBlockLabel(short(b + 1));
+        if (m_siteTrend.yoursShowIn(b))
+            addSegments(m_siteChart, x, y, QStringLiteral("我的") + block, m_siteTrend.yours[b], kBlockColours[b]);
+        if (m_siteTrend.siteShowsIn(b))
+            addSegments(m_siteChart, x, y, m_site + QStringLiteral(" ") + block, m_siteTrend.site[b],
+                        kBlockColours[b].darker(170), Qt::DashLine);
+    }
+    if (!m_siteTrend.failures.isEmpty())
+        addFailures(m_siteChart, x, y, m_siteTrend.failures);
 }
 
 bool frmHistory::saveCsv(const QString &suggestedName, const QByteArray &bytes, int rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SiteTrend.h"
+#include "history/Competitors.h"
 #include "history/HistoryTrend.h"
 #include "history/RankingHistory.h"
 
@@ -8,8 +10,11 @@
 class BrowserPane;
 class QChart;
 class QChartView;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
 class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
@@ -20,6 +25,11 @@ class QTableView;
 // its positions over the runs as a chart with the table beside it; the
 // category shares of the runs of the same keyword list; a stored results page,
 // shown offline. Runs, a keyword's history or the whole history go out as CSV.
+//
+// For a keyword of the chosen run, every ad of its page, block beside block,
+// yours marked; for the run, the competitor sites of its pages; for a site,
+// its positions over the runs on one keyword beside yours. Runs recorded
+// before the ads were kept show these views empty, with a note.
 //
 // refresh() reads the file anew (the main window calls it when it shows the
 // window and when a run has been recorded) and keeps the chosen run and
@@ -44,10 +54,24 @@ public:
     void showKeyword(const QString &keyword);
     // The stored page of an entry, on its tab; false when none was kept.
     bool showPage(qint64 entryId);
+    // The ads of a keyword of the chosen run, on their tab; false when the run has no such keyword.
+    bool showAds(const QString &keyword);
+    // The run chosen and its competitor table on its tab; false for a run not in the history.
+    bool showCompetitors(qint64 runId);
+    // A site of the competitor table chosen, and its chart drawn for `keyword`
+    // (when empty: the keyword whose ads are shown if the site is on its page,
+    // else the first of the run where it shows); false for a site not in the table.
+    bool showSite(const QString &site, const QString &keyword = QString());
 
     // What the keyword chart was drawn from.
     const KeywordTrend &keywordTrend() const { return m_trend; }
     const ShareTrend &shareTrend() const { return m_shares; }
+    // The chosen run's competitor table, in the order the table was made.
+    const QList<CompetitorSite> &competitors() const { return m_competitors; }
+    QString shownSite() const { return m_site; }
+    QString shownSiteKeyword() const { return m_siteKeyword; }
+    // What the site chart was drawn from.
+    const SiteTrend &siteTrend() const { return m_siteTrend; }
     RankingHistory &history() { return m_history; }
 
     // "导出本次(CSV)", "导出关键词(CSV)", "导出全部(CSV)", "删除本次", "刷新", "查看结果页面"
@@ -55,7 +79,7 @@ public:
     QPushButton *Command4 = nullptr, *Command5 = nullptr, *Command6 = nullptr;
     QLabel *Label1 = nullptr;      // how many runs, or why the history cannot be read
     QTableView *Grid1 = nullptr;   // the runs
-    QTabWidget *SSTab1 = nullptr;  // "本次结果", "关键词趋势", "统计趋势", "结果页面"
+    QTabWidget *SSTab1 = nullptr;  // "本次结果", "关键词趋势", "广告位", "竞争对手", "统计趋势", "结果页面"
     QTableView *Grid2 = nullptr;   // the chosen run's keywords
     QLabel *Label2 = nullptr;      // the keyword whose history is shown
     QChartView *Chart1 = nullptr;  // the keyword's positions
@@ -64,8 +88,18 @@ public:
     QChartView *Chart2 = nullptr;  // category shares of the run's keyword list
     QLabel *Label4 = nullptr;      // whose page is shown
     BrowserPane *WebBrowser1 = nullptr; // the stored page, offline; made with the first page shown
+    QLabel *Label8 = nullptr;      // "关键词:"
+    QComboBox *Combo2 = nullptr;   // the keyword whose ads are shown, of the run's keywords
+    QLabel *Label5 = nullptr;      // the keyword whose ads are shown and its result line
+    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr; // "推广", "链接", "右侧"
+    QTableView *Grid4 = nullptr, *Grid5 = nullptr, *Grid6 = nullptr;   // their ads in page order
+    QLabel *Label6 = nullptr;      // whose competitors are listed, or why none
+    QTableView *Grid7 = nullptr;   // the competitor sites, sortable
+    QLabel *Label7 = nullptr;      // "关键词:"
+    QComboBox *Combo1 = nullptr;   // the keyword of the site chart: those where the site shows
+    QChartView *Chart3 = nullptr;  // the chosen site's positions beside yours
 
-    enum Tab { TabRun = 0, TabKeyword = 1, TabShares = 2, TabPage = 3 };
+    enum Tab { TabRun = 0, TabKeyword = 1, TabAds = 2, TabCompetitors = 3, TabShares = 4, TabPage = 5 };
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,6 +126,17 @@ private:
     bool saveCsv(const QString &suggestedName, const QByteArray &bytes, int rows);
     qint64 entryIdAt(const QTableView *grid, int row) const;
     BrowserPane *pagePane();
+    // The chosen run's entries with their ads, read once per run and only for the views that need them.
+    const QList<HistoryEntry> &runAds();
+    void fillAds();
+    void fillCompetitors();
+    // Gives the competitor table the width its sites need, the chart keeping its least.
+    void fitCompetitorTable();
+    void onSiteChosen();
+    void fillSiteKeywords();
+    void drawSiteChart();
+    // The views of the tab shown, when what they show has changed.
+    void refreshAdViews();
 
     RankingHistory m_history;
     QStandardItemModel *m_runs;
@@ -105,4 +150,20 @@ private:
     KeywordTrend m_trend;
     ShareTrend m_shares;
     QList<HistoryEntry> m_keywordHistory;
+
+    QStandardItemModel *m_blocks[3];
+    QStandardItemModel *m_competitorRows;
+    QSortFilterProxyModel *m_competitorSort;
+    QChart *m_siteChart;
+    QSplitter *m_competitorSplit = nullptr; // Grid7 | the site chart
+    qint64 m_runAdsOf = 0;   // the run m_runAds is of; 0 when not read
+    QList<HistoryEntry> m_runAds;
+    std::optional<HistoryRun> m_run;
+    QString m_adsKeyword;    // the keyword whose ads are shown
+    qint64 m_adsShownOf = -1, m_competitorsShownOf = -1; // the run each view was filled for
+    QString m_adsShownFor;
+    QList<CompetitorSite> m_competitors;
+    QString m_site;
+    QString m_siteKeyword;
+    SiteTrend m_siteTrend;
 };

@@ -15,6 +15,13 @@
 #include <QPointer>
 #include <QTextDocument>
 
+namespace {
+
+// "竞争对手" stands left of the designed row: the window is this much wider.
+constexpr int kCompetitorsRoom = 1755 + 135;
+
+} // namespace
+
 frmResult::frmResult(QWidget *mainWindow)
     : BorderlessWindow(mainWindow)
     , m_mainWindow(mainWindow)
@@ -59,12 +66,23 @@ frmResult::frmResult(QWidget *mainWindow)
         emit historyRequested();
     });
 
+    MyCmd3 = new MyCmd(this);
+    MyCmd3->setObjectName(QStringLiteral("MyCmd3"));
+    MyCmd3->setCaption(QStringLiteral("竞争对手"));
+    connect(MyCmd3, &MyCmd::clicked, this, [this] {
+        if (m_runId == 0)
+            return;
+        close();
+        emit competitorsRequested(m_runId);
+    });
+    setRecordedRun(0);
+
     Label1 = new QLabel(QStringLiteral("复制成功"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: %1").arg(bgrToColor(0x000000C0).name()));
     Label1->adjustSize();
     Label1->hide();
-    layOutButtonRow(0, 0);
+    fitToText(QString());
 
     centreOver(m_mainWindow);
     setStayOnTop(true);
@@ -78,6 +96,14 @@ void frmResult::open()
     fitToText(Text1->toPlainText());
     raise();
     holdOwner(m_mainWindow);
+}
+
+void frmResult::setRecordedRun(qint64 runId)
+{
+    m_runId = runId;
+    MyCmd3->setEnabled(runId != 0);
+    MyCmd3->setToolTip(runId != 0 ? QStringLiteral("查看这次查询的结果页面上的其他站点")
+                                  : QStringLiteral("这次查询没有记入排名历史"));
 }
 
 void frmResult::setText(const QString &text)
@@ -106,7 +132,8 @@ void frmResult::fitToText(const QString &shown)
 
     const QSize designed = twipsSize(6090, 3045);
     const QSize designedText = twipsSize(5805, 1815);
-    const int extraWidth = qMax(0, needWidth - designedText.width());
+    // Never narrower than the button row needs, "竞争对手" included.
+    const int extraWidth = qMax(twipsToPixels(kCompetitorsRoom), needWidth - designedText.width());
     const int extraHeight = qMax(0, needHeight - designedText.height());
     setFixedSize(designed + QSize(extraWidth, extraHeight));
     titleStrip->setGeometry(twipsRect(0, 0, 6090, 390).adjusted(0, 0, extraWidth, 0));
@@ -120,6 +147,7 @@ void frmResult::layOutButtonRow(int extraWidth, int extraHeight)
     // stay flush with the text box's right edge, the notice at its left.
     MyCmd1->setGeometry(twipsRect(2048, 2520, 1995, 315).translated(extraWidth, extraHeight));
     MyCmd2->setGeometry(twipsRect(4185, 2520, 1755, 315).translated(extraWidth, extraHeight));
+    MyCmd3->setGeometry(twipsRect(2048 - kCompetitorsRoom, 2520, 1755, 315).translated(extraWidth, extraHeight));
     Label1->move(twipsToPixels(690), twipsToPixels(2580) + extraHeight);
 }
 

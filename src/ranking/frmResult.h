@@ -21,6 +21,11 @@ public:
     // Shows the window over the main window and disables the main window.
     void open();
 
+    // The run the statistics are of, as the history keeps it; 0 when it was
+    // not recorded, and "竞争对手" is then disabled.
+    void setRecordedRun(qint64 runId);
+    qint64 recordedRun() const { return m_runId; }
+
     // The statistics text, line ends kept as given (CR LF) for the copy.
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -30,6 +35,7 @@ public:
     QPlainTextEdit *Text1 = nullptr;
     MyCmd *MyCmd1 = nullptr;       // "复 制 结 果"
     MyCmd *MyCmd2 = nullptr;       // "排 名 历 史": closes this window and opens the history
+    MyCmd *MyCmd3 = nullptr;       // "竞争对手": closes this window and opens the run's competitors
     QLabel *Label1 = nullptr;      // "复制成功", shown for a while after a copy
 
 signals:
@@ -37,6 +43,8 @@ signals:
     void released();
     // "排 名 历 史": the window has closed for the history window.
     void historyRequested();
+    // "竞争对手": the window has closed for the competitors of run `runId`.
+    void competitorsRequested(qint64 runId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,4 +58,5 @@ private:
 
     QWidget *m_mainWindow;
     QString m_text;
+    qint64 m_runId = 0;
 };

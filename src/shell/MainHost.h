@@ -42,6 +42,9 @@ public:
     // set to normal and maximised again so that its layout runs with the new banner.
     virtual void showSignedIn(const QString &accountName) = 0;
 
+    // The history window, open on the competitor table of run `runId`.
+    virtual void showCompetitors(qint64 runId) = 0;
+
 protected:
     ~MainHost() = default;
 };

@@ -10,17 +10,25 @@
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractAxis>
 #include <QAbstractSeries>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMap>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QXYSeries>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +39,25 @@ ResultPageReading promotedAt(short place)
     r.promoted = {BlockHit::Promoted, 4, place};
     r.link = {BlockHit::Link, 0, 0};
     r.right = {BlockHit::Right, 6, 0};
+    return r;
+}
+
+AdEntry ad(short block, short position, const char *address, bool yours = false)
+{
+    return AdEntry{block, position, QString::fromUtf8(address), yours};
+}
+
+// A page as the parser reads it: the hits follow from the entries marked yours.
+ResultPageReading pageOf(const QList<AdEntry> &ads)
+{
+    ResultPageReading r;
+    for (const AdEntry &a : ads) {
+        BlockHit &hit = a.block == BlockHit::Promoted ? r.promoted : a.block == BlockHit::Link ? r.link : r.right;
+        ++hit.count;
+        if (a.yours && hit.position == 0)
+            hit.position = a.position;
+    }
+    r.ads = ads;
     return r;
 }
 
@@ -74,6 +101,44 @@ protected:
         return QStringLiteral("<LINK rel=stylesheet href=\"%1/style.css\"><P id=kept>保存的页面</P>"
                               "<IMG src=\"%1/c.gif\"><IFRAME src=\"%1/frame\"></IFRAME><SCRIPT src=\"%1/s.js\"></SCRIPT>")
             .arg(base);
+    }
+
+    // Runs for www.a.com in one region:
+    //  run 1: 鲜花 with ads in all three blocks, yours in 推广 and 链接 (one
+    //         entry of 链接 without address); 机票 yours in 右侧; 长尾 ten
+    //         promoted ads of ten sites.
+    //  run 2: 鲜花 with b.com moved from 推广 1 to 3 and gone from 右侧, yours first.
+    //  run 3: 鲜花 failed.
+    void recordCompetitorRuns()
+    {
+        HistoryRecorder recorder([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        const QString address = QStringLiteral("www.a.com");
+        const QStringList run1{QStringLiteral("鲜花"), QStringLiteral("机票"), QStringLiteral("长尾")};
+        recorder.begin({AppPaths::historyFile(), false, 20}, RunOrigin::Window, QStringLiteral("当前"), address, run1);
+        recorder.record(0, run1[0], QStringLiteral("推广:第2名,共3条 链接2条 右侧2条"), false,
+                        pageOf({ad(1, 1, "www.b.com/x"), ad(1, 2, "WWW.A.COM/shop", true), ad(1, 3, "www.c.com"),
+                                ad(2, 1, "www.a.com", true), ad(2, 2, ""), ad(3, 1, "b.com"), ad(3, 2, "www.d.com")}),
+                        QString());
+        recorder.record(1, run1[1], QStringLiteral("右侧:第1名,共1条 推广2条 链接0条"), false,
+                        pageOf({ad(1, 1, "www.c.com"), ad(1, 2, "www.b.com"), ad(3, 1, "www.a.com/jp", true)}),
+                        QString());
+        QList<AdEntry> tail;
+        for (short p = 1; p <= 10; ++p)
+            tail << AdEntry{BlockHit::Promoted, p, QStringLiteral("www.p%1.com").arg(p), false};
+        recorder.record(2, run1[2], QStringLiteral("无 推广10条 链接0条 右侧0条"), false, pageOf(tail), QString());
+        recorder.end(true);
+
+        recorder.begin({AppPaths::historyFile(), false, 20}, RunOrigin::Window, QStringLiteral("当前"), address,
+                       {QStringLiteral("鲜花")});
+        recorder.record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第1名,共3条 链接0条 右侧0条"), false,
+                        pageOf({ad(1, 1, "www.a.com", true), ad(1, 2, "www.c.com"), ad(1, 3, "www.b.com")}),
+                        QString());
+        recorder.end(true);
+
+        recorder.begin({AppPaths::historyFile(), false, 20}, RunOrigin::Window, QStringLiteral("当前"), address,
+                       {QStringLiteral("鲜花")});
+        recorder.record(0, QStringLiteral("鲜花"), QStringLiteral("查询超时"), true, ResultPageReading(), QString());
+        recorder.end(true);
     }
 
     static int rows(QTableView *grid) { return grid->model()->rowCount(); }
@@ -248,6 +313,188 @@ TEST_F(FrmHistoryTest, OpensOnTheNewestRun)
     window.show();
     EXPECT_EQ(window.selectedRun(), 12);
     EXPECT_EQ(window.Grid1->currentIndex().row(), 0);
+}
+
+TEST_F(FrmHistoryTest, AKeywordsAdsBlockBesideBlockWithYoursMarked)
+{
+    recordCompetitorRuns();
+    frmHistory window;
+    window.refresh();
+    window.show();
+    ASSERT_TRUE(window.selectRun(1));
+    ASSERT_TRUE(window.showAds(QStringLiteral("鲜花")));
+    EXPECT_EQ(window.SSTab1->currentIndex(), frmHistory::TabAds);
+    EXPECT_TRUE(window.Label5->text().contains(QStringLiteral("推广:第2名,共3条 链接2条 右侧2条")));
+
+    const struct {
+        QTableView *grid;
+        QGroupBox *frame;
+        QString title;
+        QStringList addresses;
+    } blocks[] = {
+        {window.Grid4, window.Frame1, QStringLiteral("推广(3条)"),
+         {QStringLiteral("www.b.com/x"), QStringLiteral("★ WWW.A.COM/shop"), QStringLiteral("www.c.com")}},
+        {window.Grid5, window.Frame2, QStringLiteral("链接(2条)"),
+         {QStringLiteral("★ www.a.com"), QStringLiteral("(无显示网址)")}},
+        {window.Grid6, window.Frame3, QStringLiteral("右侧(2条)"), {QStringLiteral("b.com"), QStringLiteral("www.d.com")}},
+    };
+    for (const auto &b : blocks) {
+        EXPECT_EQ(b.frame->title(), b.title);
+        ASSERT_EQ(rows(b.grid), b.addresses.size()) << b.title.toStdString();
+        for (int r = 0; r < b.addresses.size(); ++r) {
+            EXPECT_EQ(text(b.grid, r, 0), QString::number(r + 1));
+            EXPECT_EQ(text(b.grid, r, 1), b.addresses[r]);
+            // Yours in bold, with a tooltip that says so; the others plain.
+            const QModelIndex at = b.grid->model()->index(r, 1);
+            const bool yours = b.addresses[r].startsWith(QStringLiteral("★"));
+            EXPECT_EQ(at.data(Qt::FontRole).value<QFont>().bold(), yours) << b.addresses[r].toStdString();
+            EXPECT_EQ(at.data(Qt::ToolTipRole).toString().contains(QStringLiteral("您的显示网址")), yours);
+        }
+    }
+
+    // Another keyword chosen in the run's list: the blocks follow it.
+    window.Grid2->selectRow(1);
+    ASSERT_EQ(rows(window.Grid4), 2);
+    EXPECT_EQ(rows(window.Grid5), 0);
+    ASSERT_EQ(rows(window.Grid6), 1);
+    EXPECT_EQ(text(window.Grid6, 0, 1), QStringLiteral("★ www.a.com/jp"));
+    EXPECT_EQ(window.Combo2->currentText(), QStringLiteral("机票"));
+    // Or chosen on the tab itself: the list follows.
+    emit window.Combo2->activated(2);
+    EXPECT_EQ(rows(window.Grid4), 10);
+    EXPECT_EQ(window.Grid2->currentIndex().row(), 2);
+    EXPECT_FALSE(window.showAds(QStringLiteral("不在这次查询中")));
+}
+
+TEST_F(FrmHistoryTest, TheRunsCompetitorTableSortsNumbersAsNumbers)
+{
+    recordCompetitorRuns();
+    frmHistory window;
+    window.refresh();
+    window.show();
+    ASSERT_TRUE(window.showCompetitors(1));
+    EXPECT_EQ(window.selectedRun(), 1);
+    EXPECT_EQ(window.SSTab1->currentIndex(), frmHistory::TabCompetitors);
+
+    // Most keywords first, then most above you; yours is not among them.
+    QTableView *grid = window.Grid7;
+    ASSERT_EQ(rows(grid), 13);
+    const QStringList first{text(grid, 0, 0), text(grid, 1, 0), text(grid, 2, 0)};
+    EXPECT_EQ(first, (QStringList{QStringLiteral("b.com"), QStringLiteral("c.com"), QStringLiteral("d.com")}));
+    const QStringList b{text(grid, 0, 1), text(grid, 0, 2), text(grid, 0, 3),
+                        text(grid, 0, 4), text(grid, 0, 5), text(grid, 0, 6)};
+    EXPECT_EQ(b, (QStringList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1.5"),
+                              QString(), QStringLiteral("1.0")}));
+    for (int r = 0; r < rows(grid); ++r)
+        EXPECT_NE(text(grid, r, 0), QStringLiteral("a.com"));
+
+    // A click on "推广平均名次": 10 after 9, the sites that never show in 推广 last either way.
+    const int meanPromoted = 4;
+    auto column = [&](int c) {
+        QStringList values;
+        for (int r = 0; r < rows(grid); ++r)
+            values << text(grid, r, c);
+        return values;
+    };
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        grid->sortByColumn(meanPromoted, order);
+        const QStringList values = column(meanPromoted);
+        EXPECT_EQ(values.last(), QString()) << order;
+        const QStringList shown = values.mid(0, values.indexOf(QString()));
+        ASSERT_EQ(shown.size(), 12) << order;
+        for (int r = 1; r < shown.size(); ++r) {
+            const double before = shown[r - 1].toDouble(), after = shown[r].toDouble();
+            EXPECT_TRUE(order == Qt::AscendingOrder ? before <= after : before >= after)
+                << shown[r - 1].toStdString() << " " << shown[r].toStdString();
+        }
+    }
+    grid->sortByColumn(meanPromoted, Qt::AscendingOrder);
+    EXPECT_LT(column(0).indexOf(QStringLiteral("p9.com")), column(0).indexOf(QStringLiteral("p10.com")));
+    // A click on a header sorts as well.
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    }
+    ASSERT_EQ(header->sortIndicatorSection(), 2);
+    const QStringList above = column(2);
+    for (int r = 1; r < above.size(); ++r) {
+        EXPECT_TRUE(header->sortIndicatorOrder() == Qt::AscendingOrder ? above[r - 1].toInt() <= above[r].toInt()
+                                                                         : above[r - 1].toInt() >= above[r].toInt());
+    }
+}
+
+TEST_F(FrmHistoryTest, ASitesPositionsOverTheRunsBesideYours)
+{
+    recordCompetitorRuns();
+    frmHistory window;
+    window.refresh();
+    window.show();
+    ASSERT_TRUE(window.showCompetitors(1));
+    ASSERT_TRUE(window.showSite(QStringLiteral("b.com"), QStringLiteral("鲜花")));
+    EXPECT_EQ(window.shownSiteKeyword(), QStringLiteral("鲜花"));
+    // The keywords of the run where it shows are offered for its chart.
+    QStringList offered;
+    for (int i = 0; i < window.Combo1->count(); ++i)
+        offered << window.Combo1->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("鲜花"), QStringLiteral("机票")}));
+    EXPECT_EQ(window.Combo1->currentText(), QStringLiteral("鲜花"));
+
+    // Three runs of 鲜花: b.com 推广 1 then 3, 右侧 1 then gone; yours 推广 2 then 1; the third failed.
+    const SiteTrend &trend = window.siteTrend();
+    EXPECT_EQ(trend.labels.size(), 3);
+    EXPECT_EQ(trend.site[0], (QList<QList<QPointF>>{{QPointF(0, 1), QPointF(1, 3)}}));
+    EXPECT_TRUE(trend.site[1].isEmpty());
+    EXPECT_EQ(trend.site[2], (QList<QList<QPointF>>{{QPointF(0, 1)}}));
+    EXPECT_EQ(trend.yours[0], (QList<QList<QPointF>>{{QPointF(0, 2), QPointF(1, 1)}}));
+    EXPECT_EQ(trend.yours[1], (QList<QList<QPointF>>{{QPointF(0, 1)}}));
+    EXPECT_EQ(trend.failures, QList<double>{2});
+
+    // The chart: one series per block where each shows, the failure marked, place 1 on top.
+    QMap<QString, int> points;
+    for (QAbstractSeries *series : window.Chart3->chart()->series())
+        points[series->name()] += int(static_cast<QXYSeries *>(series)->count());
+    EXPECT_EQ(points, (QMap<QString, int>{{QStringLiteral("我的推广"), 2},
+                                          {QStringLiteral("我的链接"), 1},
+                                          {QStringLiteral("b.com 推广"), 2},
+                                          {QStringLiteral("b.com 右侧"), 1},
+                                          {QStringLiteral("查询超时"), 1}}));
+    const QList<QAbstractAxis *> vertical = window.Chart3->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 1);
+    EXPECT_TRUE(vertical.front()->isReverse());
+
+    // Choosing it in the table draws it for the keyword whose ads are shown, or its first.
+    window.Grid7->selectRow(1);
+    EXPECT_EQ(window.shownSite(), window.Grid7->model()->index(1, 0).data().toString());
+    EXPECT_FALSE(window.shownSiteKeyword().isEmpty());
+    EXPECT_FALSE(window.showSite(QStringLiteral("nowhere.com")));
+}
+
+TEST_F(FrmHistoryTest, AnOldRunWithoutAdsShowsEmptyViewsWithANote)
+{
+    // Recorded as runs were before the ads were kept: blocks counted, no entries.
+    HistoryRecorder recorder([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+    recorder.begin({AppPaths::historyFile(), false, 20}, RunOrigin::Window, QStringLiteral("当前"),
+                   QStringLiteral("www.a.com"), {QStringLiteral("鲜花")});
+    recorder.record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"), false, promotedAt(2),
+                    QString());
+    recorder.end(true);
+
+    frmHistory window;
+    window.refresh();
+    window.show();
+    Dialogs::takeShown();
+    ASSERT_TRUE(window.showAds(QStringLiteral("鲜花")));
+    for (QTableView *grid : {window.Grid4, window.Grid5, window.Grid6})
+        EXPECT_EQ(rows(grid), 0);
+    EXPECT_TRUE(window.Label5->text().contains(QStringLiteral("较早的查询")));
+    ASSERT_TRUE(window.showCompetitors(1));
+    EXPECT_EQ(rows(window.Grid7), 0);
+    EXPECT_TRUE(window.Label6->text().contains(QStringLiteral("较早的查询")));
+    EXPECT_TRUE(window.Chart3->chart()->series().isEmpty());
+    EXPECT_TRUE(Dialogs::takeShown().isEmpty());
 }
 
 } // namespace

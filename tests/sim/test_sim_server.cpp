@@ -188,6 +188,60 @@ TEST(SimCatalogTest, DerivedPagesAreStableAndVaried)
     EXPECT_LT(demoPages, 200);
 }
 
+TEST(SimCatalogTest, RivalsShowFromDayTwoAndMoveFromDayToDay)
+{
+    QStringList keywords;
+    for (const SimCatalogEntry &entry : SimCatalog::builtIn())
+        keywords << entry.keyword;
+    for (int i = 0; i < 20; ++i)
+        keywords << QStringLiteral("关键词") + QString::number(i);
+
+    // Where each rival stood on each keyword's page, per day.
+    QMap<QString, QSet<QString>> placesOf; // rival + keyword -> "block:position" over the days
+    QMap<QString, int> pagesWith;          // rival -> pages of days 2..8 that show it
+    for (const QString &keyword : keywords) {
+        SCOPED_TRACE(keyword.toStdString());
+        // Day 1 is the page as always, rivals nowhere.
+        const SimAdBlocks first = SimCatalog::dayAds(keyword, 1);
+        const SimAdBlocks usual = SimCatalog::adsFor(keyword);
+        EXPECT_EQ(BlockScan::displays(first.promoted), BlockScan::displays(usual.promoted));
+        EXPECT_EQ(BlockScan::displays(first.link), BlockScan::displays(usual.link));
+        EXPECT_EQ(BlockScan::displays(first.right), BlockScan::displays(usual.right));
+        for (int day = 2; day <= 8; ++day) {
+            const SimAdBlocks ads = SimCatalog::dayAds(keyword, day);
+            const SimAdBlocks shuffled = SimCatalog::previewAds(keyword, day);
+            const QList<SimAd> *blocks[] = {&ads.promoted, &ads.link, &ads.right};
+            const QList<SimAd> *without[] = {&shuffled.promoted, &shuffled.link, &shuffled.right};
+            for (int b = 0; b < 3; ++b) {
+                QStringList others;
+                for (int p = 0; p < blocks[b]->size(); ++p) {
+                    const QString display = (*blocks[b])[p].display;
+                    if (!SimCatalog::rivalSites().contains(display)) {
+                        others << display;
+                        continue;
+                    }
+                    EXPECT_FALSE(display.contains(SimCatalog::demoDisplayAddress(), Qt::CaseInsensitive));
+                    placesOf[display + keyword].insert(QStringLiteral("%1:%2").arg(b).arg(p + 1));
+                    ++pagesWith[display];
+                }
+                // The rivals come on top of the day's ads, which keep their order.
+                EXPECT_EQ(others, BlockScan::displays(*without[b])) << day;
+            }
+            // The same day gives the same page.
+            EXPECT_EQ(BlockScan::displays(SimCatalog::dayAds(keyword, day).right), BlockScan::displays(ads.right));
+        }
+    }
+    const int pages = int(keywords.size()) * 7;
+    int moved = 0;
+    for (const QSet<QString> &places : placesOf)
+        moved += places.size() > 1;
+    ASSERT_EQ(pagesWith.size(), SimCatalog::rivalSites().size());
+    for (auto it = pagesWith.cbegin(); it != pagesWith.cend(); ++it)
+        EXPECT_GT(it.value(), pages * 2 / 3) << it.key().toStdString();
+    // Most rivals change places on most keywords over the week.
+    EXPECT_GT(moved, int(placesOf.size()) * 2 / 3);
+}
+
 TEST_F(SimServerTest, UnknownKeywordPagesAreDeterministic)
 {
     const BlockScan::PageMarkers m = BlockScan::sourceMarkers(m_server.baseUrl());
@@ -315,9 +369,9 @@ TEST_F(SimServerTest, OneKeywordsSwitchAndOtherDays)
     EXPECT_TRUE(body(get(flowers)).contains(counter));
     EXPECT_FALSE(m_server.control(QStringLiteral("search=sideways&keyword=鲜花")));
 
-    // Another day shows the ads as that area's preview does; day 1 as always.
+    // Another day shows that day's ads; day 1 as always.
     ASSERT_TRUE(m_server.control(QStringLiteral("day=3")));
-    const SearchPage day3(QStringLiteral("机票"), SimCatalog::previewAds(QStringLiteral("机票"), 3), m_server.baseUrl());
+    const SearchPage day3(QStringLiteral("机票"), SimCatalog::dayAds(QStringLiteral("机票"), 3), m_server.baseUrl());
     EXPECT_EQ(body(get(tickets)), day3.html());
     ASSERT_TRUE(m_server.control(QStringLiteral("day=1")));
     EXPECT_EQ(body(get(tickets)), usual);

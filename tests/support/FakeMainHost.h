@@ -24,12 +24,14 @@ public:
     QWidget *mainWindow() const override { return m_window; }
     void setMainWindowEnabled(bool enabled) override;
     void showSignedIn(const QString &accountName) override { signedInAs = accountName; }
+    void showCompetitors(qint64 runId) override { competitorsOf << runId; }
 
     QStringList log;
     int bannerHeight = 0;
     LeftTab leftTab = LeftTab::Account;
     RightTab rightTab = RightTab::Adjust;
     QString signedInAs;
+    QList<qint64> competitorsOf; // the runs whose competitors were asked for
 
 private:
     QWidget *m_window;
