@@ -13,6 +13,7 @@ enum Option : unsigned {
     Csv = 1 << 6,
     AccountKeywords = 1 << 7,
     Plan = 1 << 8,
+    Alerts = 1 << 9,
 };
 
 struct CommandSpec {
@@ -26,9 +27,10 @@ struct CommandSpec {
 const CommandSpec kCommands[] = {
     {"markup", 1, 0, false},
     {"parse", 1, Address, true},
-    {"rank", 1, Address | Region | Jobs | NoHistory, true},
+    {"rank", 1, Address | Region | Jobs | NoHistory | Alerts, true},
     {"history", 0, Keyword | Run | Csv, false},
     {"competitors", 0, Keyword | Run | Csv, false, true},
+    {"alerts", 0, Run, false},
     {"account", 0, AccountKeywords | Plan, false},
 };
 
@@ -107,6 +109,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return failure(QStringLiteral("--region needs a region name"));
         } else if (arg == QLatin1String("--no-history") && takes(NoHistory)) {
             line.noHistory = true;
+        } else if (arg == QLatin1String("--alerts") && takes(Alerts)) {
+            line.alerts = true;
         } else if (name == QLatin1String("--keyword") && takes(Keyword)) {
             if (!takeValue(line.keyword) || line.keyword.isEmpty())
                 return failure(QStringLiteral("--keyword needs a keyword"));
@@ -148,6 +152,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return failure(QStringLiteral("%1 needs --address").arg(line.command));
     if (spec && spec->needsRun && line.run == 0)
         return failure(QStringLiteral("%1 needs --run").arg(line.command));
+    // Alerts compare the run with the history: a run kept out of it has none.
+    if (line.alerts && line.noHistory)
+        return failure(QStringLiteral("--alerts needs the history: leave out --no-history"));
     return line;
 }
 
@@ -161,11 +168,13 @@ QString CommandLine::usage()
         "  vantrel parse [--config FILE] --address ADDR URL\n"
         "        load a results page headless and print its result line\n"
         "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N]\n"
-        "               [--no-history] KEYWORDS_FILE\n"
+        "               [--no-history] [--alerts] KEYWORDS_FILE\n"
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
         "        console preview of the signed-in profile beside the settings file;\n"
-        "        the run goes into the ranking history unless --no-history\n"
+        "        the run goes into the ranking history unless --no-history;\n"
+        "        the run's alerts (--alerts) follow on standard error, as vantrel\n"
+        "        alerts prints them, and go to the chat robot the settings name\n"
         "  vantrel history [--config FILE] [--keyword K] [--run N] [--csv]\n"
         "        print the ranking history: the runs, one run's keywords (--run),\n"
         "        a keyword over the runs (--keyword); --csv: as CSV (the whole\n"
@@ -174,6 +183,10 @@ QString CommandLine::usage()
         "        print the run's competitor sites (\"site TAB keywords TAB above TAB\n"
         "        first\"), or with --keyword every ad of that keyword's page (\"block\n"
         "        TAB position TAB address\", \"*\" after your own); --csv: as CSV\n"
+        "  vantrel alerts [--config FILE] [--run N]\n"
+        "        print the alerts of a run (the newest without --run): \"keyword TAB\n"
+        "        rule TAB previous line TAB this line\", the site as a fifth field for\n"
+        "        overtaken; rules drop, left-promoted, lost, failed, overtaken\n"
         "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
         "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
         "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"
@@ -192,7 +205,8 @@ QString CommandLine::usage()
         "Exit status: 0 done, 1 no such run or keyword in the history, 2 wrong usage,\n"
         "3 page not loaded in time (rank: at least one keyword's check failed, all\n"
         "lines printed and kept all the same; account: a list not read after its\n"
-        "retries), 4 not signed in, 5 history file not readable.\n");
+        "retries), 4 not signed in, 5 history file not readable, 10 rank --alerts:\n"
+        "the run raised at least one alert.\n");
 }
 
 QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)

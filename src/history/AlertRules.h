@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Alert.h"
+#include "HistoryExport.h"
 #include "RankingHistory.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -32,5 +34,28 @@ AlertRules AlertRulesOf(const ScheduleOptions &options);
 QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &current, const QString &displayAddress,
                             const AlertRules &rules);
 
+// The alerts of run `runId` of `history`, of the display address it checked:
+// each keyword's first check in the run against its previous row
+// (RankingHistory::previousEntries), keywords in the run's order; a keyword
+// without a previous row raises none. Empty, with history.readFailed(), when
+// the history could not be read.
+QList<Alert> RunAlerts(const RankingHistory &history, qint64 runId, const QString &displayAddress,
+                       const AlertRules &rules);
+
 // One line for the log, the tray and the chat robot, in the user's words.
 QString AlertText(const Alert &alert);
+
+// One alert as `vantrel alerts` and `vantrel rank --alerts` print it:
+// "keyword TAB rule TAB previous line TAB this line", the site as a fifth
+// field for `overtaken`.
+QString AlertFields(const Alert &alert);
+
+// A run's alerts as one message for the chat robot: a first line naming the
+// run (its start, display address and region), then one AlertText line each.
+QString AlertsMessage(const QDateTime &runStarted, const QString &displayAddress, const QString &region,
+                      const QList<Alert> &alerts);
+
+// `vantrel alerts`: the alerts of run `run` (0: the newest run), one
+// AlertFields line each, in the run's order. Found and empty for a run
+// without alerts (or an empty history), NotFound for an unknown run.
+HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run);

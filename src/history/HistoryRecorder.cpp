@@ -139,25 +139,8 @@ void HistoryRecorder::end(bool done)
 
 bool HistoryRecorder::storeAlerts(qint64 runId, QList<Alert> *alerts)
 {
-    alerts->clear();
-    const QList<HistoryEntry> entries = m_history->entriesWithAds(runId);
-    if (m_history->readFailed())
-        return false;
-    const QHash<QString, HistoryEntry> previous = m_history->previousEntries(runId);
-    if (m_history->readFailed())
-        return false;
-    // A keyword the list holds twice is judged by its first check, as its
-    // previous row is.
-    QSet<QString> seen;
-    for (const HistoryEntry &entry : entries) {
-        if (seen.contains(entry.keyword))
-            continue;
-        seen.insert(entry.keyword);
-        const auto before = previous.constFind(entry.keyword);
-        if (before != previous.cend())
-            *alerts << EvaluateAlerts(*before, entry, m_run.displayAddress, m_options.alertRules);
-    }
-    return m_history->storeAlerts(runId, *alerts);
+    *alerts = RunAlerts(*m_history, runId, m_run.displayAddress, m_options.alertRules);
+    return !m_history->readFailed() && m_history->storeAlerts(runId, *alerts);
 }
 
 void HistoryRecorder::raiseAlerts()

@@ -1096,34 +1096,34 @@ QHash<QString, HistoryEntry> RankingHistory::previousEntries(qint64 runId) const
     if (!isOpen())
         return found;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery count(db);
-    count.prepare(QStringLiteral("SELECT count(DISTINCT keyword) FROM entries WHERE run_id = ?"));
-    count.addBindValue(runId);
-    if (!count.exec() || !count.next()) {
-        readFailure(count.lastError().text());
+    QSet<QString> wanted;
+    QSqlQuery keywords(db);
+    keywords.setForwardOnly(true);
+    keywords.prepare(QStringLiteral("SELECT DISTINCT keyword FROM entries WHERE run_id = ?"));
+    keywords.addBindValue(runId);
+    if (!readRows(keywords, [&wanted](const QSqlQuery &row) { wanted.insert(row.value(0).toString()); })
+        || wanted.isEmpty())
         return found;
-    }
-    const qsizetype wanted = count.value(0).toLongLong();
-    count.finish();
-    if (wanted == 0)
-        return found;
+    keywords.finish();
 
     // The earlier runs of the address and region, newest first, each in list
-    // order with every ad of an entry on consecutive rows: the read stops as
-    // soon as each keyword has its row, usually within the run just before.
-    // Run numbers only grow, so "earlier" is a smaller number.
+    // order with an entry's ads on the rows after it, so that the read stops as
+    // soon as each keyword has its row: usually within the run just before.
+    // Run numbers only grow, so "earlier" is a smaller number. The joins are
+    // written in the order they are to run (runs, then each run's entries by
+    // their index) so that no sort of the whole history comes first; keywords
+    // the run did not check are passed over here rather than in the query.
     const QString adColumns = m_hasAds ? QStringLiteral(", a.block, a.position, a.address, a.yours") : QString();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ") + kEntryColumns + adColumns
-              + QStringLiteral(" FROM runs cur JOIN runs r ON r.display_address = cur.display_address"
-                               " AND r.region = cur.region AND r.id < cur.id"
-                               " JOIN entries e ON e.run_id = r.id LEFT JOIN pages p ON p.entry_id = e.id")
+              + QStringLiteral(" FROM runs cur CROSS JOIN runs r CROSS JOIN entries e"
+                               " LEFT JOIN pages p ON p.entry_id = e.id")
               + (m_hasAds ? QStringLiteral(" LEFT JOIN ads a ON a.entry_id = e.id") : QString())
-              + QStringLiteral(" WHERE cur.id = ? AND e.keyword IN (SELECT k.keyword FROM entries k WHERE k.run_id = ?)"
+              + QStringLiteral(" WHERE cur.id = ? AND r.display_address = cur.display_address"
+                               " AND r.region = cur.region AND r.id < cur.id AND e.run_id = r.id"
                                " ORDER BY r.id DESC, e.position, e.id")
               + (m_hasAds ? QStringLiteral(", a.block, a.position") : QString()));
-    q.addBindValue(runId);
     q.addBindValue(runId);
     if (!q.exec()) {
         readFailure(q.lastError().text());
@@ -1135,12 +1135,12 @@ QHash<QString, HistoryEntry> RankingHistory::previousEntries(qint64 runId) const
     while (q.next()) {
         const qint64 entryId = q.value(0).toLongLong();
         if (entryId != lastEntry) {
-            if (found.size() == wanted)
+            if (found.size() == wanted.size())
                 break;
             lastEntry = entryId;
             taking = nullptr;
             const QString keyword = q.value(3).toString();
-            if (found.contains(keyword))
+            if (!wanted.contains(keyword) || found.contains(keyword))
                 continue;
             taking = &found.insert(keyword, entryFrom(q)).value();
         }
