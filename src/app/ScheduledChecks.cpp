@@ -119,10 +119,9 @@ void ScheduledChecks::onAlerts(const QList<Alert> &alerts)
     const ScheduleOptions &options = AppSettings().Schedule;
     if (options.Webhook.trimmed().isEmpty())
         return;
-    QString header = QStringLiteral("Vantrel 排名提醒 %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    if (m_run)
-        header += QStringLiteral(" 网址 %1 地区 %2").arg(m_run->RunDisplayAddress, m_run->RunRegion);
-    m_queue << header + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    // One post per run, in the words the command line's robot post uses.
+    m_queue << AlertsMessage(m_run ? m_run->startedAt() : QDateTime::currentDateTime(),
+                             m_run ? m_run->RunDisplayAddress : QString(), m_run ? m_run->RunRegion : QString(), alerts);
     postNext();
 }
 

@@ -136,6 +136,7 @@ bool RankingRun::start(RunOrigin origin)
         statistics->setRecordedRun(0);
     RunRegion = m_panel->runRegion();
     RunDisplayAddress = address;
+    m_startedAt = QDateTime::currentDateTime();
     RunIndex = 0;
     m_results->clearResults();
     m_pauseRequested = false;

@@ -45,8 +45,9 @@ public:
     bool isPaused() const { return m_pauseRequested; }
     // Anything but idle: running, ending, or paused with results to go on from.
     bool isBusy() const { return m_state != State::Idle; }
-    // Who started the run going or last done.
+    // Who started the run going or last done, and when.
     RunOrigin origin() const { return m_origin; }
+    QDateTime startedAt() const { return m_startedAt; }
 
     // Run state, as the window keeps it.
     QString RunRegion;
@@ -93,6 +94,7 @@ private:
     KeywordCheck *m_lower; // WebBrowser6, region row 2
     State m_state = State::Idle;
     RunOrigin m_origin = RunOrigin::Window;
+    QDateTime m_startedAt;
     bool m_pauseRequested = false;
     Lease m_lease;
     std::optional<CrashReloadHold> m_noCrashReload; // with the lease

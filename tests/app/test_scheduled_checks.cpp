@@ -120,6 +120,7 @@ TEST_F(ScheduledChecksTest, DueRunsAreQuietKeptAsTheSchedulesAndTheirAlertsGoOut
     const QList<SimRobot::Post> posts = sim().robotPosts();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_TRUE(QString::fromUtf8(posts[0].body).contains(QStringLiteral("连续查询失败 鲜花")));
+    EXPECT_TRUE(QString::fromUtf8(posts[0].body).contains(QStringLiteral("排名提醒")));
     EXPECT_TRUE(QString::fromUtf8(posts[0].body).contains(kDemo));
     const QUrlQuery query(QUrl(posts[0].target).query());
     EXPECT_FALSE(query.queryItemValue(QStringLiteral("sign")).isEmpty());
