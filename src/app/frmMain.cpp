@@ -2,6 +2,7 @@
 
 #include "FrmAbout.h"
 #include "PublisherPage.h"
+#include "ScheduledChecks.h"
 #include "StartupState.h"
 #include "VersionCheck.h"
 #include "account/AccountPanel.h"
@@ -156,6 +157,10 @@ frmMain::frmMain(QWidget *splash)
     LoadSettings();
     ranking->clearCounters();
 
+    // The schedule runs the list when nothing else drives what a run needs.
+    scheduled = new ScheduledChecks(*this, run, StatusBar1, [this] { return busyForSchedule(); }, this);
+    scheduled->applySettings();
+
     // Captions that need more room than designed widen the left tab set.
     WidenLeftTabSet(m_layout, ranking->neededWidthTwips() - m_layout.SSTab1.width);
     tools->fitTabWidth(m_layout.SSTab1.width);
@@ -178,6 +183,18 @@ void frmMain::openHistory()
     m_history->show();
     m_history->raise();
     m_history->activateWindow();
+}
+
+bool frmMain::busyForSchedule() const
+{
+    if (run->isBusy() || lookup->isRunning() || ranking->lists()->isHeld() || account->keywordList()->isHeld())
+        return true;
+    // A look-up, a capture or an account load holds the pane it drives.
+    for (BrowserPane *p : browserPanes()) {
+        if (p != WebBrowser3 && p->holdable()->isHeld())
+            return true;
+    }
+    return false;
 }
 
 void frmMain::showCompetitors(qint64 runId)
@@ -285,6 +302,7 @@ void frmMain::buildMenus()
     MenuResult = action(window, "MenuResult", QStringLiteral("统计窗口"));
     MenuResult->setCheckable(true);
     MenuHistory = action(window, "MenuHistory", QStringLiteral("排名历史"));
+    MenuSchedule = action(window, "MenuSchedule", QStringLiteral("定时查询"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     MenuAbout = action(help, "MenuAbout", QStringLiteral("关于"));
     MenuUseHelp = action(help, "MenuUseHelp", QStringLiteral("使用帮助"));
@@ -296,6 +314,7 @@ void frmMain::buildMenus()
     connect(MenuSet, &QAction::triggered, this, &frmMain::settingsRequested);
     connect(MenuTop, &QAction::triggered, this, &frmMain::onMenuTop);
     connect(MenuHistory, &QAction::triggered, this, &frmMain::openHistory);
+    connect(MenuSchedule, &QAction::triggered, this, [this] { scheduled->openDialog(this); });
     connect(MenuResult, &QAction::triggered, this, [this](bool checked) {
         if (checked)
             emit statisticsRequested();

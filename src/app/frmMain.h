@@ -21,6 +21,7 @@ class RankingPanel;
 class RankingRun;
 class SessionController;
 class SSTab;
+class ScheduledChecks;
 class frmHistory;
 class frmSet;
 class ToolsPanel;
@@ -67,7 +68,7 @@ public:
     QList<BrowserPane *> browserPanes() const;
 
     // Menu items
-    QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult, *MenuHistory;
+    QAction *MenuNewSoft, *MenuLogin, *MenuExit, *MenuSet, *MenuTop, *MenuResult, *MenuHistory, *MenuSchedule;
     QAction *MenuAbout, *MenuUseHelp, *MenuUpdate;
 
     ProgressBar *ProgressBar1;   // the banner strip
@@ -90,6 +91,7 @@ public:
     SessionController *session;
     RankingRun *run;
     KeywordLookup *lookup;       // price and live previews of a double-clicked keyword
+    ScheduledChecks *scheduled;  // the schedule of section "定时" and where alerts go
 
     // The settings dialog: opened by "设置" and a right click on a favourite
     // label; null while it is closed.
@@ -100,6 +102,9 @@ public:
     // window with the history as it stands now.
     void openHistory();
     frmHistory *historyWindow() const;
+
+    // A batch run, a look-up or a load is going: a scheduled run waits.
+    bool busyForSchedule() const;
 
 signals:
     // Hooks the later subsystems connect to.

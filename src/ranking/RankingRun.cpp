@@ -17,6 +17,12 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace {
+
+const QString kScheduledNotStarted = QStringLiteral("定时查询未开始：");
+
+} // namespace
+
 RankingRun::RankingRun(MainHost &host, RankingPanel *panel, QObject *parent)
     : QObject(parent)
     , m_host(host)
@@ -66,47 +72,71 @@ bool RankingRun::takeWhatTheRunDrives()
         m_noCrashReload.emplace(QList<BrowserPane *>{m_upper->pane(), m_lower->pane()});
         return true;
     }
-    Dialogs::message(m_host.mainWindow(),
-                     QStringLiteral("“") + Lease::heldBy(items) + QStringLiteral("”正在使用浏览窗口,请稍后再查询排名"));
+    const QString holder = QStringLiteral("“") + Lease::heldBy(items) + QStringLiteral("”正在使用浏览窗口");
+    if (m_origin == RunOrigin::Schedule)
+        m_host.LogOutput(kScheduledNotStarted + holder);
+    else
+        Dialogs::message(m_host.mainWindow(), holder + QStringLiteral(",请稍后再查询排名"));
     return false;
 }
 
 void RankingRun::Start()
 {
-    // One loop over the lists at a time; a finishing run is not restarted either.
+    start(RunOrigin::Window);
+}
+
+bool RankingRun::StartScheduled()
+{
+    return start(RunOrigin::Schedule);
+}
+
+bool RankingRun::start(RunOrigin origin)
+{
+    // One loop over the lists at a time; a finishing run is not restarted
+    // either, and the schedule leaves a paused run to the user.
     if (m_state == State::Running || m_state == State::Ending)
-        return;
+        return false;
+    const bool scheduled = origin == RunOrigin::Schedule;
+    if (scheduled && m_state == State::Paused)
+        return false;
+    m_origin = origin;
     if (m_host.VerifyLogin() == 0)
-        return;
+        return false;
     // The hint entry shown before any import is no keyword.
     if (m_results->keywordCount() == 0) {
-        m_host.LogOutput(QStringLiteral("请先导入关键词"));
-        return;
+        m_host.LogOutput(scheduled ? kScheduledNotStarted + QStringLiteral("排名列表中没有关键词")
+                                   : QStringLiteral("请先导入关键词"));
+        return false;
     }
-    if (m_panel->resultsShown()) {
+    // The schedule replaces the results shown without asking: they are in the history.
+    if (!scheduled && m_panel->resultsShown()) {
         const auto answer = Dialogs::message(m_host.mainWindow(), QStringLiteral("您是否重新查看排名?原排名结果将被清空!"),
                                              QMessageBox::Information, QMessageBox::Yes | QMessageBox::No,
                                              QStringLiteral("查看排名"));
         if (answer != QMessageBox::Yes)
-            return;
+            return false;
     }
     // "www." and an empty address are refused alike: an empty one would match every ad.
     const QString address = m_panel->displayAddress();
     if (address.isEmpty() || address == QLatin1String("www.")) {
-        Dialogs::message(m_host.mainWindow(), QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
-        return;
+        if (scheduled)
+            m_host.LogOutput(kScheduledNotStarted + QStringLiteral("没有填写显示网址"));
+        else
+            Dialogs::message(m_host.mainWindow(), QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)"));
+        return false;
     }
     // The questions let events run: whatever happened meanwhile, start only from a quiet state.
     if (m_state == State::Running || m_state == State::Ending || m_results->keywordCount() == 0)
-        return;
+        return false;
     if (!takeWhatTheRunDrives())
-        return;
+        return false;
 
     // The statistics window, opened from the panel meanwhile, has no run to show competitors of.
     if (frmResult *statistics = m_panel->resultWindow())
         statistics->setRecordedRun(0);
     RunRegion = m_panel->runRegion();
     RunDisplayAddress = address;
+    m_startedAt = QDateTime::currentDateTime();
     RunIndex = 0;
     m_results->clearResults();
     m_pauseRequested = false;
@@ -114,8 +144,11 @@ void RankingRun::Start()
     const Settings &settings = AppSettings();
     m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
                       AlertRulesOf(settings.Schedule)},
-                     RunOrigin::Window, RunRegion, RunDisplayAddress, keywords);
+                     origin, RunRegion, RunDisplayAddress, keywords);
+    if (scheduled)
+        m_host.LogOutput(QStringLiteral("定时查询开始：%1 个关键词").arg(keywords.size()));
     RankingRun_();
+    return true;
 }
 
 void RankingRun::PauseOrResume()
@@ -199,6 +232,11 @@ void RankingRun::RankingRun_()
     emit historyChanged();
     if (!self)
         return;
+    if (const QList<Alert> alerts = m_recorder.newAlerts(); !alerts.isEmpty()) {
+        emit alertsRaised(alerts);
+        if (!self)
+            return;
+    }
     if (m_pauseRequested) {
         m_state = State::Paused;
         m_panel->setRunBusy(false);
@@ -226,7 +264,10 @@ void RankingRun::endOfRun()
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
     m_panel->selectFirstKeyword();
-    if (m_results->keywordCount() > 0)
+    // A scheduled run ends quietly: its statistics are in the history and the log.
+    if (m_origin == RunOrigin::Schedule)
+        m_host.LogOutput(QStringLiteral("定时查询完成：") + m_results->statisticsText().simplified());
+    else if (m_results->keywordCount() > 0)
         m_panel->showStatistics(m_results->statisticsText());
     else
         m_panel->openStatisticsWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/AlertRules.h"
 #include "history/HistoryRecorder.h"
 #include "KeywordCheck.h"
 #include "common/Lease.h"
@@ -31,6 +32,10 @@ public:
 
     // "查询排名"
     void Start();
+    // The schedule's run: the same checks over the list as it stands, without
+    // questions (what stops it is logged) and without the statistics window.
+    // False when it did not start.
+    bool StartScheduled();
     // "暂停" / "继续"
     void PauseOrResume();
 
@@ -38,6 +43,11 @@ public:
     bool isRunning() const { return m_state == State::Running; }
     // "暂停" was pressed: the loop stops, or has stopped, after its keyword.
     bool isPaused() const { return m_pauseRequested; }
+    // Anything but idle: running, ending, or paused with results to go on from.
+    bool isBusy() const { return m_state != State::Idle; }
+    // Who started the run going or last done, and when.
+    RunOrigin origin() const { return m_origin; }
+    QDateTime startedAt() const { return m_startedAt; }
 
     // Run state, as the window keeps it.
     QString RunRegion;
@@ -52,12 +62,15 @@ signals:
     void finished();
     // A run was paused or has ended: the history has all of it so far.
     void historyChanged();
+    // What the run's end raised that it had not raised before (none: not emitted).
+    void alertsRaised(const QList<Alert> &alerts);
 
 private:
     enum class State { Idle, Running, Paused, Ending };
 
     // Takes the lists and both panes; tells the user who has them when it cannot.
     bool takeWhatTheRunDrives();
+    bool start(RunOrigin origin);
     void RankingRun_();
     void endOfRun();
 
@@ -80,6 +93,8 @@ private:
     KeywordCheck *m_upper; // WebBrowser1, region row 1
     KeywordCheck *m_lower; // WebBrowser6, region row 2
     State m_state = State::Idle;
+    RunOrigin m_origin = RunOrigin::Window;
+    QDateTime m_startedAt;
     bool m_pauseRequested = false;
     Lease m_lease;
     std::optional<CrashReloadHold> m_noCrashReload; // with the lease

@@ -51,6 +51,7 @@ public:
 
     // The wall clock by default; tests set their own.
     void setClock(Clock clock);
+    QDateTime now() const { return m_clock(); }
     // Whether a run may start now; a due time waits while this says so.
     void setBusyCheck(std::function<bool()> busy);
 

@@ -241,6 +241,7 @@ frmHistory::frmHistory(QWidget *parent)
     , m_competitorRows(new QStandardItemModel(this))
     , m_competitorSort(new CompetitorSort(this))
     , m_siteChart(new QChart)
+    , m_alertRows(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("排名历史"));
@@ -445,6 +446,26 @@ frmHistory::frmHistory(QWidget *parent)
     pageLayout->addStretch(1);
     SSTab1->addTab(pagePage, QStringLiteral("结果页面"));
 
+    auto *alertPage = new QWidget(SSTab1);
+    auto *alertLayout = new QVBoxLayout(alertPage);
+    auto *alertCommands = new QHBoxLayout;
+    Label9 = new QLabel(alertPage);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Command7 = button(alertPage, "Command7", QStringLiteral("标为已读"));
+    Command8 = button(alertPage, "Command8", QStringLiteral("全部标为已读"));
+    alertCommands->addWidget(Label9, 1);
+    alertCommands->addWidget(Command7);
+    alertCommands->addWidget(Command8);
+    alertLayout->addLayout(alertCommands);
+    m_alertRows->setHorizontalHeaderLabels({QStringLiteral("查询时间"), QStringLiteral("关键词"), QStringLiteral("提醒"),
+                                            QStringLiteral("上次结果"), QStringLiteral("本次结果"),
+                                            QStringLiteral("网站")});
+    Grid8 = table(alertPage, "Grid8", m_alertRows);
+    Grid8->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Grid8->setToolTip(QStringLiteral("双击一条提醒,查看那次查询的结果"));
+    alertLayout->addWidget(Grid8, 1);
+    SSTab1->addTab(alertPage, QStringLiteral("提醒"));
+
     m_siteChart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     for (QChart *chart : {m_keywordChart, m_shareChart, m_siteChart}) {
         chart->legend()->setAlignment(Qt::AlignBottom);
@@ -490,6 +511,12 @@ frmHistory::frmHistory(QWidget *parent)
     connect(Command4, &QPushButton::clicked, this, &frmHistory::deleteRun);
     connect(Command5, &QPushButton::clicked, this, &frmHistory::refresh);
     connect(Command6, &QPushButton::clicked, this, &frmHistory::showSelectedPage);
+    connect(Command7, &QPushButton::clicked, this, &frmHistory::markChosenAlertsRead);
+    connect(Command8, &QPushButton::clicked, this, &frmHistory::markAllAlertsRead);
+    connect(Grid8, &QTableView::doubleClicked, this, &frmHistory::onAlertActivated);
+    connect(Grid8->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        Command7->setEnabled(Grid8->selectionModel()->hasSelection());
+    });
     updateCommands();
 }
 
@@ -518,7 +545,80 @@ void frmHistory::refresh()
     if (QFileInfo::exists(path))
         m_history.open(path, RankingHistory::Mode::Write);
     fillRuns();
+    fillAlerts();
     updateCommands();
+}
+
+namespace {
+
+// How the list names each rule, in the order of Alert::Rule.
+const char *const kAlertLabels[] = {"排名下降", "离开推广位", "广告消失", "连续查询失败", "被超越"};
+// The list shows the newest this many.
+constexpr int kAlertsListed = 500;
+
+} // namespace
+
+void frmHistory::fillAlerts()
+{
+    m_alerts = m_history.isOpen() ? m_history.latestAlerts(kAlertsListed) : QList<StoredAlert>();
+    int unread = 0;
+    m_alertRows->removeRows(0, m_alertRows->rowCount());
+    for (const StoredAlert &stored : std::as_const(m_alerts)) {
+        const Alert &a = stored.alert;
+        QList<QStandardItem *> row{cell(timeText(stored.runStarted)), cell(a.keyword),
+                                   cell(QString::fromUtf8(kAlertLabels[a.rule])), cell(a.previousLine),
+                                   cell(a.line), cell(a.site)};
+        row.front()->setData(stored.id, Qt::UserRole);
+        row.front()->setToolTip(QStringLiteral("%1 %2").arg(stored.runRegion, stored.runDisplayAddress));
+        if (!stored.read) {
+            ++unread;
+            for (QStandardItem *item : row) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+        }
+        m_alertRows->appendRow(row);
+    }
+    Grid8->resizeColumnsToContents();
+    Label9->setText(m_alerts.isEmpty() ? QStringLiteral("还没有提醒：定时查询或批量查询后，与上一次结果比较出的变化列在这里")
+                                       : QStringLiteral("共%1条提醒，%2条未读").arg(m_alerts.size()).arg(unread));
+    SSTab1->setTabText(TabAlerts, unread > 0 ? QStringLiteral("提醒(%1)").arg(unread) : QStringLiteral("提醒"));
+    Command7->setEnabled(Grid8->selectionModel()->hasSelection());
+    Command8->setEnabled(unread > 0 && m_history.isWritable());
+}
+
+void frmHistory::showAlerts()
+{
+    SSTab1->setCurrentIndex(TabAlerts);
+}
+
+void frmHistory::markChosenAlertsRead()
+{
+    QList<qint64> ids;
+    for (const QModelIndex &index : Grid8->selectionModel()->selectedRows())
+        ids << m_alertRows->item(index.row(), 0)->data(Qt::UserRole).toLongLong();
+    if (ids.isEmpty())
+        return;
+    if (!m_history.markAlertsRead(ids))
+        Dialogs::message(this, QStringLiteral("无法标记提醒：") + m_history.error(), QMessageBox::Warning);
+    fillAlerts();
+}
+
+void frmHistory::markAllAlertsRead()
+{
+    if (!m_history.markAllAlertsRead())
+        Dialogs::message(this, QStringLiteral("无法标记提醒：") + m_history.error(), QMessageBox::Warning);
+    fillAlerts();
+}
+
+void frmHistory::onAlertActivated(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= m_alerts.size())
+        return;
+    const Alert &a = m_alerts[index.row()].alert;
+    if (selectRun(a.runId))
+        showAds(a.keyword);
 }
 
 void frmHistory::fillRuns()

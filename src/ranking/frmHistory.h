@@ -98,8 +98,17 @@ public:
     QLabel *Label7 = nullptr;      // "关键词:"
     QComboBox *Combo1 = nullptr;   // the keyword of the site chart: those where the site shows
     QChartView *Chart3 = nullptr;  // the chosen site's positions beside yours
+    QLabel *Label9 = nullptr;      // how many alerts are unread
+    QTableView *Grid8 = nullptr;   // the newest alerts of every run, unread ones in bold
+    QPushButton *Command7 = nullptr; // "标为已读": the chosen alerts
+    QPushButton *Command8 = nullptr; // "全部标为已读"
 
-    enum Tab { TabRun = 0, TabKeyword = 1, TabAds = 2, TabCompetitors = 3, TabShares = 4, TabPage = 5 };
+    enum Tab { TabRun = 0, TabKeyword = 1, TabAds = 2, TabCompetitors = 3, TabShares = 4, TabPage = 5, TabAlerts = 6 };
+
+    // The alerts listed on "提醒", newest first.
+    const QList<StoredAlert> &alertsShown() const { return m_alerts; }
+    // "提醒", on its tab.
+    void showAlerts();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -137,6 +146,12 @@ private:
     void drawSiteChart();
     // The views of the tab shown, when what they show has changed.
     void refreshAdViews();
+    // The alerts' list and the unread count on the tab's caption.
+    void fillAlerts();
+    void markChosenAlertsRead();
+    void markAllAlertsRead();
+    // A double click on an alert: its run and keyword.
+    void onAlertActivated(const QModelIndex &index);
 
     RankingHistory m_history;
     QStandardItemModel *m_runs;
@@ -163,6 +178,8 @@ private:
     qint64 m_adsShownOf = -1, m_competitorsShownOf = -1; // the run each view was filled for
     QString m_adsShownFor;
     QList<CompetitorSite> m_competitors;
+    QStandardItemModel *m_alertRows;
+    QList<StoredAlert> m_alerts;
     QString m_site;
     QString m_siteKeyword;
     SiteTrend m_siteTrend;

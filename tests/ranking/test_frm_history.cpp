@@ -498,3 +498,54 @@ TEST_F(FrmHistoryTest, AnOldRunWithoutAdsShowsEmptyViewsWithANote)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmHistoryTest, TheAlertsOfEveryRunNewestFirstAndMarkedRead)
+{
+    // Each batch: 鲜花 leaves the page in its second run ("lost"); the third
+    // fails after a "无" line, which raises nothing.
+    recordThreeRuns();
+    recordThreeRuns();
+    frmHistory window;
+    window.refresh();
+    window.show();
+    ASSERT_EQ(window.alertsShown().size(), 2);
+    EXPECT_EQ(window.alertsShown()[0].alert.runId, 5);
+    EXPECT_EQ(window.alertsShown()[1].alert.runId, 2);
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒(2)"));
+    const QAbstractItemModel *rows = window.Grid8->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("鲜花"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("广告消失"));
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("推广:第2名,共4条 链接0条 右侧6条"));
+    EXPECT_EQ(rows->index(0, 4).data().toString(), QStringLiteral("无 推广4条 链接0条 右侧6条"));
+    auto bold = [rows](int row) { return rows->index(row, 1).data(Qt::FontRole).value<QFont>().bold(); };
+    EXPECT_TRUE(bold(0) && bold(1));
+
+    // One marked read: kept in the file, seen by a window opened later.
+    EXPECT_FALSE(window.Command7->isEnabled());
+    window.Grid8->selectRow(0);
+    ASSERT_TRUE(window.Command7->isEnabled());
+    window.Command7->click();
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒(1)"));
+    EXPECT_FALSE(bold(0));
+    EXPECT_TRUE(bold(1));
+    {
+        frmHistory later;
+        later.refresh();
+        ASSERT_EQ(later.alertsShown().size(), 2);
+        EXPECT_TRUE(later.alertsShown()[0].read);
+        EXPECT_FALSE(later.alertsShown()[1].read);
+    }
+    window.Command8->click();
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒"));
+    EXPECT_FALSE(window.Command8->isEnabled());
+
+    // A double click shows the alert's run and keyword.
+    emit window.Grid8->doubleClicked(rows->index(1, 1));
+    EXPECT_EQ(window.selectedRun(), 2);
+    EXPECT_EQ(window.SSTab1->currentIndex(), int(frmHistory::TabAds));
+}
+
+} // namespace
