@@ -1,6 +1,7 @@
 #include "RunSchedule.h"
 
 #include "common/Settings.h"
+#include "common/TimeScale.h"
 
 #include <QDate>
 
@@ -70,16 +71,28 @@ QDateTime NextScheduledRun(const RunScheduleSettings &schedule, const QDateTime 
 
 RunScheduler::RunScheduler(QObject *parent)
     : QObject(parent)
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
+    // Under a test time scale the schedule's minutes pass as fast as every other wait's.
+    const double scale = TimeScale();
+    if (scale > 0 && scale < 1) {
+        const QDateTime start = QDateTime::currentDateTime();
+        m_clock = [start, scale] {
+            return start.addMSecs(qint64(double(start.msecsTo(QDateTime::currentDateTime())) / scale));
+        };
+        m_speed = 1 / scale;
+    } else {
+        m_clock = [] { return QDateTime::currentDateTime(); };
+    }
     m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::VeryCoarseTimer);
+    // A coarse timer may fire a little early (then it waits the rest), never spins.
+    m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &RunScheduler::check);
 }
 
-void RunScheduler::setClock(Clock clock)
+void RunScheduler::setClock(Clock clock, double speed)
 {
     m_clock = std::move(clock);
+    m_speed = speed > 0 ? speed : 1.0;
     m_lastCheck = QDateTime();
     setSchedule(m_schedule);
 }
@@ -136,7 +149,7 @@ void RunScheduler::arm()
     }
     qint64 wait = kLookMs;
     if (m_next.isValid())
-        wait = qBound<qint64>(0, m_clock().msecsTo(m_next) + 1, kLookMs);
+        wait = qBound<qint64>(0, qint64(double(m_clock().msecsTo(m_next)) / m_speed) + 1, kLookMs);
     if (m_pending)
         wait = qMin<qint64>(wait, kBusyLookMs);
     m_timer.start(int(wait));

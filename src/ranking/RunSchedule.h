@@ -49,8 +49,11 @@ public:
 
     explicit RunScheduler(QObject *parent = nullptr);
 
-    // The wall clock by default; tests set their own.
-    void setClock(Clock clock);
+    // The wall clock by default, running faster under a test time scale (so
+    // that 15 minutes at a scale of 0.001 pass in under a second); tests may
+    // set their own. `speed`: how many of the clock's milliseconds pass in
+    // one real millisecond, for the timer's waits.
+    void setClock(Clock clock, double speed = 1.0);
     QDateTime now() const { return m_clock(); }
     // Whether a run may start now; a due time waits while this says so.
     void setBusyCheck(std::function<bool()> busy);
@@ -77,6 +80,7 @@ private:
     void arm();
 
     Clock m_clock;
+    double m_speed = 1.0;
     std::function<bool()> m_busy;
     RunScheduleSettings m_schedule;
     QDateTime m_next;

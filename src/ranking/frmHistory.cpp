@@ -580,7 +580,10 @@ void frmHistory::fillAlerts()
         }
         m_alertRows->appendRow(row);
     }
+    // Unread rows are bold: room for them and a little more, so no text is cut.
     Grid8->resizeColumnsToContents();
+    for (int c = 0; c + 1 < m_alertRows->columnCount(); ++c)
+        Grid8->setColumnWidth(c, Grid8->columnWidth(c) + Grid8->fontMetrics().averageCharWidth() * 3);
     Label9->setText(m_alerts.isEmpty() ? QStringLiteral("还没有提醒：定时查询或批量查询后，与上一次结果比较出的变化列在这里")
                                        : QStringLiteral("共%1条提醒，%2条未读").arg(m_alerts.size()).arg(unread));
     SSTab1->setTabText(TabAlerts, unread > 0 ? QStringLiteral("提醒(%1)").arg(unread) : QStringLiteral("提醒"));

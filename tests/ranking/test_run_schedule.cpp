@@ -1,5 +1,8 @@
 #include "ranking/RunSchedule.h"
 
+#include "common/WaitPumping.h"
+
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,28 @@ TEST_F(RunSchedulerTest, ATurnedOffScheduleRaisesNothing)
     m_scheduler.check();
     EXPECT_EQ(due.count(), 0);
     EXPECT_FALSE(m_scheduler.nextDue().isValid());
+}
+
+} // namespace
+
+namespace {
+
+// The scheduler's own timer, on a clock that runs an hour a second: a
+// 15-minute schedule is due four times a second, each once.
+TEST(RunSchedulerTimer, FiresAtEachDueTimeOnItsOwn)
+{
+    const QDateTime start = QDateTime(QDate(2026, 12, 14), QTime(10, 20));
+    QElapsedTimer real;
+    real.start();
+    RunScheduler scheduler;
+    scheduler.setClock([&] { return start.addMSecs(real.elapsed() * 3600); }, 3600);
+    QSignalSpy due(&scheduler, &RunScheduler::due);
+    scheduler.setSchedule(schedule(15, QTime(0, 0), QTime(0, 0)));
+    EXPECT_EQ(scheduler.nextDue(), at(14, 10, 30));
+    ASSERT_TRUE(WaitUntil([&] { return due.count() >= 3; }, QDeadlineTimer(10000)));
+    // One run per due time: 10:30, 10:45, 11:00 ... never two for one.
+    EXPECT_LE(due.count(), int(real.elapsed() * 3600 / (15 * 60 * 1000)) + 1);
+    EXPECT_GT(scheduler.nextDue(), scheduler.now());
 }
 
 } // namespace
