@@ -91,6 +91,7 @@ TEST_F(ScheduledChecksTest, DueRunsAreQuietKeptAsTheSchedulesAndTheirAlertsGoOut
     EXPECT_EQ(m_main->MenuSchedule->text(), QStringLiteral("定时查询"));
     EXPECT_EQ(m_main->scheduled->nextRunLabel()->text(), QStringLiteral("下次定时查询 10:30"));
     QSignalSpy notified(m_main->scheduled, &ScheduledChecks::notified);
+    const qsizetype before = sim().robotPosts().size();
     // One keyword's page never shows its counter: failed twice, one alert.
     control(QStringLiteral("search=nocounter&keyword=%E9%B2%9C%E8%8A%B1"));
 
@@ -106,7 +107,7 @@ TEST_F(ScheduledChecksTest, DueRunsAreQuietKeptAsTheSchedulesAndTheirAlertsGoOut
     EXPECT_TRUE(m_main->logText().contains(QStringLiteral("下次定时查询 10:45")));
     EXPECT_EQ(m_main->scheduled->nextRunLabel()->text(), QStringLiteral("下次定时查询 10:45"));
     EXPECT_EQ(notified.count(), 0); // a keyword's first run raises nothing
-    EXPECT_TRUE(sim().robotPosts().isEmpty());
+    EXPECT_EQ(sim().robotPosts().size(), before);
 
     reachNextDue();
     ASSERT_EQ(runs().size(), 2);
@@ -115,9 +116,9 @@ TEST_F(ScheduledChecksTest, DueRunsAreQuietKeptAsTheSchedulesAndTheirAlertsGoOut
     EXPECT_TRUE(notified.first().value(1).toString().contains(QStringLiteral("鲜花")));
 
     // The run's alerts reach the robot as one signed post, off the run's path.
-    ASSERT_TRUE(WaitUntil([] { return !sim().robotPosts().isEmpty(); }, QDeadlineTimer(20000)));
+    ASSERT_TRUE(WaitUntil([before] { return sim().robotPosts().size() > before; }, QDeadlineTimer(20000)));
     WaitPumping(200);
-    const QList<SimRobot::Post> posts = sim().robotPosts();
+    const QList<SimRobot::Post> posts = sim().robotPosts().mid(before);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_TRUE(QString::fromUtf8(posts[0].body).contains(QStringLiteral("连续查询失败 鲜花")));
     EXPECT_TRUE(QString::fromUtf8(posts[0].body).contains(QStringLiteral("排名提醒")));
@@ -154,6 +155,30 @@ TEST_F(ScheduledChecksTest, ADueTimeThatFindsARunGoingStartsOneRunAfterIt)
     EXPECT_EQ(all[0].origin, RunOrigin::Schedule); // newest first
     EXPECT_EQ(all[1].origin, RunOrigin::Window);
     EXPECT_FALSE(scheduler()->isPending());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScheduledChecksTest, ARobotThatDoesNotAnswerHoldsNoRunAndItsFailureIsLogged)
+{
+    control(QStringLiteral("search=nocounter&keyword=%E9%B2%9C%E8%8A%B1"));
+    control(QStringLiteral("robot=slow&ms=600000"));
+    const qsizetype before = sim().robotPosts().size();
+    reachNextDue();
+    reachNextDue();
+    // The run is over while its alerts' post still waits for the robot.
+    ASSERT_EQ(runs().size(), 2);
+    EXPECT_FALSE(m_main->run->isBusy());
+    ASSERT_TRUE(WaitUntil([before] { return sim().robotPosts().size() > before; }, QDeadlineTimer(20000)));
+    EXPECT_FALSE(m_main->logText().contains(QStringLiteral("群机器人失败")));
+
+    // Each attempt is bounded (scaled here); after the second the log says why.
+    ASSERT_TRUE(WaitUntil([this] { return m_main->logText().contains(QStringLiteral("提醒发送到群机器人失败：超时")); },
+                          QDeadlineTimer(30000)));
+    EXPECT_EQ(sim().robotPosts().size() - before, 2);
+    EXPECT_FALSE(m_main->logText().contains(kSecret));
 }
 
 } // namespace
