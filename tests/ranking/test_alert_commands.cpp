@@ -24,16 +24,20 @@ const QString kAddress = QStringLiteral("www.vantrel-demo.com");
 const QString kSecret = QStringLiteral("SECf00dbabe+/=");
 const QString kToken = QStringLiteral("tok3n-never-shown");
 
-// From day 1 to day 2 the flowers fall two places with two sites newly above,
+// From day 1 to day 2 the flowers fall three places with three sites newly
+// above (a rival bidding from day 2 among them; the one above before stays),
 // the marketing keyword leaves the promoted block for the right, the T-shirts
-// are gone and the tickets stay as they were.
+// are gone and the tickets stay where they were.
 const char kKeywords[] = "鲜花\n搜索引擎营销\nT恤&袜子 100%\n机票\n";
+const QString kFlowersBefore = QStringLiteral("推广:第2名,共4条 链接0条 右侧6条");
+const QString kFlowersAfter = QStringLiteral("推广:第5名,共5条 链接1条 右侧6条");
 const QStringList kDayTwoAlerts{
-    QStringLiteral("鲜花\tdrop\t推广:第2名,共4条 链接0条 右侧6条\t推广:第4名,共4条 链接0条 右侧6条"),
-    QStringLiteral("鲜花\tovertaken\t推广:第2名,共4条 链接0条 右侧6条\t推广:第4名,共4条 链接0条 右侧6条\tmeigui-shop.com"),
-    QStringLiteral("鲜花\tovertaken\t推广:第2名,共4条 链接0条 右侧6条\t推广:第4名,共4条 链接0条 右侧6条\thuahui-pifa.com"),
-    QStringLiteral("搜索引擎营销\tleft-promoted\t推广:第1名,共1条 链接0条 右侧5条\t右侧:第3名,共5条 推广0条 链接0条"),
-    QStringLiteral("T恤&袜子 100%\tlost\t推广:第2名,共2条 链接1条 右侧0条\t无 推广1条 链接1条 右侧0条"),
+    QStringLiteral("鲜花\tdrop\t") + kFlowersBefore + QLatin1Char('\t') + kFlowersAfter,
+    QStringLiteral("鲜花\tovertaken\t") + kFlowersBefore + QLatin1Char('\t') + kFlowersAfter + QStringLiteral("\ttongxing-sim.com"),
+    QStringLiteral("鲜花\tovertaken\t") + kFlowersBefore + QLatin1Char('\t') + kFlowersAfter + QStringLiteral("\tmeigui-shop.com"),
+    QStringLiteral("鲜花\tovertaken\t") + kFlowersBefore + QLatin1Char('\t') + kFlowersAfter + QStringLiteral("\thuahui-pifa.com"),
+    QStringLiteral("搜索引擎营销\tleft-promoted\t推广:第1名,共1条 链接0条 右侧5条\t右侧:第3名,共5条 推广1条 链接2条"),
+    QStringLiteral("T恤&袜子 100%\tlost\t推广:第2名,共2条 链接1条 右侧0条\t无 推广3条 链接2条 右侧0条"),
 };
 
 class AlertCommandsTest : public TestSupport::SimSuite {
@@ -100,7 +104,7 @@ TEST_F(AlertCommandsTest, RankAlertsOverTwoDaysAndTheRunsAlertsListed)
     ASSERT_TRUE(s_sim->control(QStringLiteral("day=2")));
     const CommandRun second = rank();
     ASSERT_EQ(second.status, 10) << second.err.toStdString();
-    EXPECT_TRUE(second.out.startsWith(QStringLiteral("鲜花\t推广:第4名,共4条 链接0条 右侧6条\n")))
+    EXPECT_TRUE(second.out.startsWith(QStringLiteral("鲜花\t") + kFlowersAfter + QLatin1Char('\n')))
         << second.out.toStdString();
     // Last, after the statistics' timings.
     EXPECT_TRUE(second.err.endsWith(kDayTwoAlerts.join(QLatin1Char('\n')) + QLatin1Char('\n')))
