@@ -99,7 +99,6 @@ bool RankingRun::start(RunOrigin origin)
     const bool scheduled = origin == RunOrigin::Schedule;
     if (scheduled && m_state == State::Paused)
         return false;
-    m_origin = origin;
     if (m_host.VerifyLogin() == 0)
         return false;
     // The hint entry shown before any import is no keyword.
@@ -128,6 +127,8 @@ bool RankingRun::start(RunOrigin origin)
     // The questions let events run: whatever happened meanwhile, start only from a quiet state.
     if (m_state == State::Running || m_state == State::Ending || m_results->keywordCount() == 0)
         return false;
+    // Only now: a scheduled run that went meanwhile set its own.
+    m_origin = origin;
     if (!takeWhatTheRunDrives())
         return false;
 
