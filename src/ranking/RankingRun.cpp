@@ -265,10 +265,14 @@ void RankingRun::endOfRun()
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
     m_panel->selectFirstKeyword();
-    // A scheduled run ends quietly: its statistics are in the history and the log.
-    if (m_origin == RunOrigin::Schedule)
+    // A scheduled run ends quietly: its statistics are in the history and the
+    // log, and in the statistics window for when it is next opened, so that
+    // its text speaks of the run its "竞争对手" opens.
+    if (m_origin == RunOrigin::Schedule) {
         m_host.LogOutput(QStringLiteral("定时查询完成：") + m_results->statisticsText().simplified());
-    else if (m_results->keywordCount() > 0)
+        if (frmResult *statistics = m_panel->resultWindow())
+            statistics->setText(m_results->statisticsText());
+    } else if (m_results->keywordCount() > 0)
         m_panel->showStatistics(m_results->statisticsText());
     else
         m_panel->openStatisticsWindow();

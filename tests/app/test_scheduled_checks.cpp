@@ -196,4 +196,24 @@ TEST_F(ScheduledChecksTest, ADueTimeWhileTheUserIsAskedLeavesTheUsersRunItsOwn)
     EXPECT_TRUE(m_main->ranking->resultWindow()->isVisible());
 }
 
+TEST_F(ScheduledChecksTest, TheStatisticsWindowSpeaksOfTheRunItsButtonOpens)
+{
+    const TestSupport::Controls ui(m_main->ranking);
+    ui.command(10)->click();
+    frmResult *statistics = m_main->ranking->resultWindow();
+    ASSERT_TRUE(statistics && statistics->isVisible());
+    const QString usersRun = statistics->text();
+    statistics->close();
+
+    // A scheduled run with other results, while the window is closed: opened
+    // again, its text and its "竞争对手" are both of that run.
+    control(QStringLiteral("search=nocounter&keyword=%E9%B2%9C%E8%8A%B1"));
+    reachNextDue();
+    ASSERT_EQ(runs().size(), 2);
+    EXPECT_FALSE(statistics->isVisible());
+    EXPECT_EQ(statistics->recordedRun(), runs().first().id);
+    EXPECT_NE(m_main->ranking->BuildStatistics(), usersRun);
+    EXPECT_EQ(statistics->text(), m_main->ranking->BuildStatistics());
+}
+
 } // namespace
