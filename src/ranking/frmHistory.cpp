@@ -1293,6 +1293,8 @@ void frmHistory::deleteRun()
     }
     m_runId = 0;
     fillRuns();
+    // Its alerts went with it.
+    fillAlerts();
 }
 
 void frmHistory::updateCommands()

@@ -548,6 +548,22 @@ TEST_F(FrmHistoryTest, TheAlertsOfEveryRunNewestFirstAndMarkedRead)
     EXPECT_EQ(window.SSTab1->currentIndex(), int(frmHistory::TabAds));
 }
 
+TEST_F(FrmHistoryTest, ADeletedRunsAlertsLeaveTheList)
+{
+    recordThreeRuns();
+    frmHistory window;
+    window.refresh();
+    ASSERT_EQ(window.alertsShown().size(), 1);
+    ASSERT_EQ(window.alertsShown()[0].alert.runId, 2);
+    ASSERT_TRUE(window.selectRun(2));
+    Dialogs::setNextMessageAnswer(QMessageBox::Yes);
+    window.Command4->click();
+    ASSERT_EQ(window.history().runs().size(), 2);
+    EXPECT_TRUE(window.alertsShown().isEmpty());
+    EXPECT_EQ(window.Grid8->model()->rowCount(), 0);
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒"));
+}
+
 TEST_F(FrmHistoryTest, TheUnreadCountIsOfEveryAlertNotOnlyTheListed)
 {
     // One run of a long list raises more alerts than the list shows.
