@@ -105,7 +105,9 @@ QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &cu
         raise(Alert::Lost);
     if (rules.failed && previous.failed && current.failed)
         raise(Alert::Failed);
-    if (rules.overtaken && sameBlock) {
+    // A previous row without ads was written before they were kept: its page
+    // showed you in that block, so who stood above you then is unknown, not nobody.
+    if (rules.overtaken && sameBlock && !previous.ads.isEmpty()) {
         const QString ownSite = AdSiteOf(displayAddress);
         const QStringList earlier = sitesAbove(previous, before, wasAt, ownSite);
         for (const QString &site : sitesAbove(current, now, isAt, ownSite)) {

@@ -99,7 +99,6 @@ bool RankingRun::start(RunOrigin origin)
     const bool scheduled = origin == RunOrigin::Schedule;
     if (scheduled && m_state == State::Paused)
         return false;
-    m_origin = origin;
     if (m_host.VerifyLogin() == 0)
         return false;
     // The hint entry shown before any import is no keyword.
@@ -128,6 +127,8 @@ bool RankingRun::start(RunOrigin origin)
     // The questions let events run: whatever happened meanwhile, start only from a quiet state.
     if (m_state == State::Running || m_state == State::Ending || m_results->keywordCount() == 0)
         return false;
+    // Only now: a scheduled run that went meanwhile set its own.
+    m_origin = origin;
     if (!takeWhatTheRunDrives())
         return false;
 
@@ -264,10 +265,14 @@ void RankingRun::endOfRun()
     m_panel->setRunBusy(false);
     m_panel->setFiltersEnabled(true);
     m_panel->selectFirstKeyword();
-    // A scheduled run ends quietly: its statistics are in the history and the log.
-    if (m_origin == RunOrigin::Schedule)
+    // A scheduled run ends quietly: its statistics are in the history and the
+    // log, and in the statistics window for when it is next opened, so that
+    // its text speaks of the run its "竞争对手" opens.
+    if (m_origin == RunOrigin::Schedule) {
         m_host.LogOutput(QStringLiteral("定时查询完成：") + m_results->statisticsText().simplified());
-    else if (m_results->keywordCount() > 0)
+        if (frmResult *statistics = m_panel->resultWindow())
+            statistics->setText(m_results->statisticsText());
+    } else if (m_results->keywordCount() > 0)
         m_panel->showStatistics(m_results->statisticsText());
     else
         m_panel->openStatisticsWindow();

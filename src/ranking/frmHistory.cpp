@@ -584,8 +584,15 @@ void frmHistory::fillAlerts()
     Grid8->resizeColumnsToContents();
     for (int c = 0; c + 1 < m_alertRows->columnCount(); ++c)
         Grid8->setColumnWidth(c, Grid8->columnWidth(c) + Grid8->fontMetrics().averageCharWidth() * 3);
+    // The list stops at the newest; the unread are counted over every run.
+    if (m_history.isOpen()) {
+        const int unreadAll = m_history.unreadAlerts();
+        if (!m_history.readFailed())
+            unread = qMax(unread, unreadAll);
+    }
+    const QString listed = m_alerts.size() >= kAlertsListed ? QStringLiteral("列出最新的%1条提醒") : QStringLiteral("共%1条提醒");
     Label9->setText(m_alerts.isEmpty() ? QStringLiteral("还没有提醒：定时查询或批量查询后，与上一次结果比较出的变化列在这里")
-                                       : QStringLiteral("共%1条提醒，%2条未读").arg(m_alerts.size()).arg(unread));
+                                       : listed.arg(m_alerts.size()) + QStringLiteral("，%1条未读").arg(unread));
     SSTab1->setTabText(TabAlerts, unread > 0 ? QStringLiteral("提醒(%1)").arg(unread) : QStringLiteral("提醒"));
     Command7->setEnabled(Grid8->selectionModel()->hasSelection());
     Command8->setEnabled(unread > 0 && m_history.isWritable());
@@ -1289,6 +1296,8 @@ void frmHistory::deleteRun()
     }
     m_runId = 0;
     fillRuns();
+    // Its alerts went with it.
+    fillAlerts();
 }
 
 void frmHistory::updateCommands()

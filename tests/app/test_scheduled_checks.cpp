@@ -9,15 +9,19 @@
 #include "ranking/RankingRun.h"
 #include "ranking/RunSchedule.h"
 #include "ranking/frmResult.h"
+#include "shell/Dialogs.h"
 #include "support/SimSuite.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -155,6 +159,62 @@ TEST_F(ScheduledChecksTest, ADueTimeThatFindsARunGoingStartsOneRunAfterIt)
     EXPECT_EQ(all[0].origin, RunOrigin::Schedule); // newest first
     EXPECT_EQ(all[1].origin, RunOrigin::Window);
     EXPECT_FALSE(scheduler()->isPending());
+}
+
+TEST_F(ScheduledChecksTest, ADueTimeWhileTheUserIsAskedLeavesTheUsersRunItsOwn)
+{
+    const TestSupport::Controls ui(m_main->ranking);
+    reachNextDue();
+    ASSERT_EQ(runs().size(), 1);
+
+    // The user starts a run over the results shown; the schedule falls due
+    // while the question about them is open, and runs there.
+    Dialogs::setHeadless(false);
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        reachNextDue();
+        answered = true;
+        box->button(QMessageBox::Yes)->click();
+    });
+    answer.start();
+    ui.command(10)->click();
+    answer.stop();
+    Dialogs::setHeadless(true);
+    ASSERT_TRUE(answered);
+
+    ASSERT_TRUE(WaitUntil([this] { return runs().size() == 3 && !m_main->run->isBusy(); }, QDeadlineTimer(60000)));
+    const QList<HistoryRun> all = runs();
+    EXPECT_EQ(all[0].origin, RunOrigin::Window); // newest first
+    EXPECT_EQ(all[1].origin, RunOrigin::Schedule);
+    // The user's run ends as the user's: with its statistics.
+    ASSERT_TRUE(m_main->ranking->resultWindow());
+    EXPECT_TRUE(m_main->ranking->resultWindow()->isVisible());
+}
+
+TEST_F(ScheduledChecksTest, TheStatisticsWindowSpeaksOfTheRunItsButtonOpens)
+{
+    const TestSupport::Controls ui(m_main->ranking);
+    ui.command(10)->click();
+    frmResult *statistics = m_main->ranking->resultWindow();
+    ASSERT_TRUE(statistics && statistics->isVisible());
+    const QString usersRun = statistics->text();
+    statistics->close();
+
+    // A scheduled run with other results, while the window is closed: opened
+    // again, its text and its "竞争对手" are both of that run.
+    control(QStringLiteral("search=nocounter&keyword=%E9%B2%9C%E8%8A%B1"));
+    reachNextDue();
+    ASSERT_EQ(runs().size(), 2);
+    EXPECT_FALSE(statistics->isVisible());
+    EXPECT_EQ(statistics->recordedRun(), runs().first().id);
+    EXPECT_NE(m_main->ranking->BuildStatistics(), usersRun);
+    EXPECT_EQ(statistics->text(), m_main->ranking->BuildStatistics());
 }
 
 } // namespace

@@ -136,6 +136,17 @@ TEST(AlertRules, OvertakenOncePerNewSiteAboveYouInPageOrder)
               (QStringList{"drop", "overtaken:first.com", "overtaken:third.com"}));
 }
 
+TEST(AlertRules, APreviousRowWithoutItsAdsRaisesNoOvertaken)
+{
+    // The first run after an older history is upgraded: the previous row has
+    // its line but no ads, so nobody can be said to have moved above you.
+    const short P = BlockHit::Promoted;
+    const QString mine = QStringLiteral("vantrel-demo.com");
+    const HistoryEntry now = row(promoted(4), {{P, 1, "www.rival.com", false}, {P, 2, "www.other.com", false},
+                                               {P, 3, "rival.com/b", false}, {P, 4, "www.vantrel-demo.com", true}});
+    EXPECT_EQ(rulesOf(EvaluateAlerts(row(promoted(1)), now, mine, AlertRules())), (QStringList{"drop"}));
+}
+
 TEST(AlertRules, NamesRoundTrip)
 {
     for (Alert::Rule rule : {Alert::Drop, Alert::LeftPromoted, Alert::Lost, Alert::Failed, Alert::Overtaken}) {

@@ -25,9 +25,9 @@ const QString kSecret = QStringLiteral("SECf00dbabe+/=");
 const QString kToken = QStringLiteral("tok3n-never-shown");
 
 // From day 1 to day 2 the flowers fall three places with three sites newly
-// above (two of them rivals that bid from day 2 on), the marketing keyword
-// leaves the promoted block for the right, the T-shirts are gone and the
-// tickets stay as they were.
+// above (a rival bidding from day 2 among them; the one above before stays),
+// the marketing keyword leaves the promoted block for the right, the T-shirts
+// are gone and the tickets stay where they were.
 const char kKeywords[] = "鲜花\n搜索引擎营销\nT恤&袜子 100%\n机票\n";
 const QString kFlowersBefore = QStringLiteral("推广:第2名,共4条 链接0条 右侧6条");
 const QString kFlowersAfter = QStringLiteral("推广:第5名,共5条 链接1条 右侧6条");

@@ -548,4 +548,56 @@ TEST_F(FrmHistoryTest, TheAlertsOfEveryRunNewestFirstAndMarkedRead)
     EXPECT_EQ(window.SSTab1->currentIndex(), int(frmHistory::TabAds));
 }
 
+TEST_F(FrmHistoryTest, ADeletedRunsAlertsLeaveTheList)
+{
+    recordThreeRuns();
+    frmHistory window;
+    window.refresh();
+    ASSERT_EQ(window.alertsShown().size(), 1);
+    ASSERT_EQ(window.alertsShown()[0].alert.runId, 2);
+    ASSERT_TRUE(window.selectRun(2));
+    Dialogs::setNextMessageAnswer(QMessageBox::Yes);
+    window.Command4->click();
+    ASSERT_EQ(window.history().runs().size(), 2);
+    EXPECT_TRUE(window.alertsShown().isEmpty());
+    EXPECT_EQ(window.Grid8->model()->rowCount(), 0);
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒"));
+}
+
+TEST_F(FrmHistoryTest, TheUnreadCountIsOfEveryAlertNotOnlyTheListed)
+{
+    // One run of a long list raises more alerts than the list shows.
+    RankingHistory history;
+    ASSERT_TRUE(history.open(AppPaths::historyFile(), RankingHistory::Mode::Write));
+    HistoryRun run;
+    run.started = QDateTime::currentDateTime();
+    run.region = QStringLiteral("当前");
+    run.displayAddress = QStringLiteral("www.vantrel-demo.com");
+    QStringList keywords;
+    QList<Alert> alerts;
+    for (int k = 0; k < 600; ++k) {
+        keywords << QStringLiteral("关键词%1").arg(k);
+        Alert alert;
+        alert.rule = Alert::Lost;
+        alert.keyword = keywords.last();
+        alert.position = k;
+        alert.previousLine = QStringLiteral("推广:第1名,共2条 链接0条 右侧0条");
+        alert.line = QStringLiteral("无 推广2条 链接0条 右侧0条");
+        alerts << alert;
+    }
+    const qint64 id = history.beginRun(run, keywords, 20);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(history.storeAlerts(id, alerts)) << history.error().toStdString();
+    history.close();
+
+    frmHistory window;
+    window.refresh();
+    EXPECT_EQ(window.alertsShown().size(), 500);
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒(600)"));
+    EXPECT_TRUE(window.Label9->text().contains(QStringLiteral("600"))) << window.Label9->text().toStdString();
+    ASSERT_TRUE(window.Command8->isEnabled());
+    window.Command8->click();
+    EXPECT_EQ(window.SSTab1->tabText(frmHistory::TabAlerts), QStringLiteral("提醒"));
+}
+
 } // namespace
