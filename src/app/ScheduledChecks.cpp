@@ -33,6 +33,9 @@ ScheduledChecks::ScheduledChecks(MainHost &host, RankingRun *run, QStatusBar *st
     m_scheduler->setBusyCheck(std::move(busy));
     connect(m_scheduler, &RunScheduler::due, this, &ScheduledChecks::onDue);
     connect(m_scheduler, &RunScheduler::nextDueChanged, this, &ScheduledChecks::onNextDue);
+    connect(m_scheduler, &RunScheduler::waiting, this, [this] {
+        m_host.LogOutput(QStringLiteral("定时查询已到时间，程序正忙（查询排名、暂停中的查询、查看实况或加载），空闲后开始"));
+    });
     connect(run, &RankingRun::alertsRaised, this, &ScheduledChecks::onAlerts);
     // A run that ends frees the program: a due time that waited runs now.
     connect(run, &RankingRun::finished, m_scheduler, &RunScheduler::check, Qt::QueuedConnection);
@@ -84,7 +87,11 @@ void ScheduledChecks::onDue()
 {
     if (!m_run)
         return;
+    // The run lets events run while it works: whatever it ends with, look again after it.
+    QPointer<ScheduledChecks> self(this);
     m_run->StartScheduled();
+    if (!self)
+        return;
     // Said after the run (or at once, when it could not start), from the schedule as it is then.
     const QString next = nextRunText(m_scheduler->nextDue(), m_scheduler->now());
     if (!next.isEmpty())

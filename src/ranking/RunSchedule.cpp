@@ -125,6 +125,7 @@ void RunScheduler::check()
     if (m_lastCheck.isValid() && now < m_lastCheck)
         m_next = NextScheduledRun(m_schedule, now);
     m_lastCheck = now;
+    const bool wasPending = m_pending;
     if (m_next.isValid() && now >= m_next) {
         // However many due times passed, one run; the next one counts from now.
         m_pending = true;
@@ -139,6 +140,8 @@ void RunScheduler::check()
         return;
     }
     arm();
+    if (m_pending && !wasPending)
+        emit waiting();
 }
 
 void RunScheduler::arm()

@@ -73,6 +73,8 @@ public:
 signals:
     // Time to run the list; raised once per due time (or once for several missed).
     void due();
+    // A due time found the program busy and waits for it; raised once per such wait.
+    void waiting();
     // The next due time changed.
     void nextDueChanged(const QDateTime &next);
 

@@ -61,7 +61,7 @@ frmSchedule::frmSchedule(QWidget *parent)
     auto *days = new QHBoxLayout;
     for (int d = 0; d < 7; ++d) {
         QCheckBox *day = checkBox("", QString::fromUtf8(kDayNames[d]), Frame1);
-        day->setObjectName(QStringLiteral("Check2_%1").arg(d + 1));
+        day->setObjectName(QStringLiteral("Check2(%1)").arg(d));
         Check2 << day;
         days->addWidget(day);
     }

@@ -107,6 +107,7 @@ TEST_F(RunSchedulerTest, DueOnceAtItsTimeAndOnceForEveryMissedStretch)
 TEST_F(RunSchedulerTest, ADueTimeThatFindsTheProgramBusyRunsOnceWhenItIsFree)
 {
     QSignalSpy due(&m_scheduler, &RunScheduler::due);
+    QSignalSpy waiting(&m_scheduler, &RunScheduler::waiting);
     m_scheduler.setSchedule(schedule(15, QTime(0, 0), QTime(0, 0)));
     m_busy = true;
     m_now = at(14, 10, 30);
@@ -115,6 +116,7 @@ TEST_F(RunSchedulerTest, ADueTimeThatFindsTheProgramBusyRunsOnceWhenItIsFree)
     m_scheduler.check();
     EXPECT_EQ(due.count(), 0);
     EXPECT_TRUE(m_scheduler.isPending());
+    EXPECT_EQ(waiting.count(), 1); // said once, however long it waits
 
     m_busy = false;
     m_scheduler.check();
