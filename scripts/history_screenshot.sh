@@ -38,7 +38,10 @@ printf '%s\n' 鲜花 英语培训 seo优化 机票 网站建设 办公家具 >"$
 for day in 1 2 3 4 5 6 7 8; do
   control "day=$day"
   if [ "$day" = 7 ]; then control "search=nocounter&keyword=seo%E4%BC%98%E5%8C%96"; else control "search=normal"; fi
-  "$bin"/vantrel rank --config "$work/Config.ini" --address www.vantrel-demo.com "$work/keywords.txt" >/dev/null 2>&1
+  # Status 3 says a check failed: day 7's, on purpose.
+  status=0
+  "$bin"/vantrel rank --config "$work/Config.ini" --address www.vantrel-demo.com "$work/keywords.txt" >/dev/null 2>&1 || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then echo "vantrel rank failed on day $day (status $status)" >&2; exit 1; fi
   echo "day $day: $("$bin"/vantrel history --config "$work/Config.ini" --run "$day" --keyword seo优化 | cut -f5)"
 done
 
