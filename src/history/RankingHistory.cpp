@@ -376,6 +376,17 @@ bool RankingHistory::isServerAddress(const QString &location)
            || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+QString RankingHistory::addressProblem(const QString &location)
+{
+    if (!isServerAddress(location))
+        return QString();
+    const QUrl url(location, QUrl::StrictMode);
+    if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
+        return QStringLiteral("数据库地址中不能写密码:请把密码放进环境变量 PGPASSWORD,"
+                              "或用户主目录下的 ~/.pgpass 文件(每行 主机:端口:数据库:用户:密码,权限 0600)");
+    return QString();
+}
+
 qint64 RankingHistory::insertedId(QSqlQuery &q) const
 {
     if (!m_server)
@@ -391,10 +402,9 @@ bool RankingHistory::openServer(const QString &address, Mode mode)
     if (!url.isValid() || url.path().size() < 2)
         return fail(QStringLiteral("数据库地址无效:%1(应为 postgresql://用户@主机[:端口]/数据库)").arg(address), QString());
     const QUrlQuery query(url);
-    if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
-        return fail(QStringLiteral("数据库地址中不能写密码:请把密码放进环境变量 PGPASSWORD,"
-                                   "或用户主目录下的 ~/.pgpass 文件(每行 主机:端口:数据库:用户:密码,权限 0600)"),
-                    QString());
+    const QString refused = addressProblem(address);
+    if (!refused.isEmpty())
+        return fail(refused, QString());
     if (!QSqlDatabase::isDriverAvailable(kServerDriver))
         return fail(QStringLiteral("缺少 PostgreSQL 数据库驱动(Debian 软件包 libqt6sql6-psql)"), QString());
 

@@ -124,6 +124,8 @@ public:
     // empty history in Read mode.
     bool open(const QString &path, Mode mode);
     static bool isServerAddress(const QString &location);
+    // Why a database address is refused before any connection (a password in it); empty when it is not.
+    static QString addressProblem(const QString &location);
     bool isServer() const { return m_server; }
     void close();
     bool isOpen() const { return !m_connection.isEmpty(); }
