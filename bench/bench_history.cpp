@@ -2,14 +2,17 @@
 // keywords, written through the recorder as runs write it. Measured: one
 // keyword's write (without and with its results page, and with 20 ads), the
 // window "排名历史" opening on that history, a keyword's chart appearing, and
-// the competitor table of a run of 1,000 keywords with 20 ads each.
+// the competitor table of a run of 1,000 keywords with 20 ads each, and the
+// alerts of such a run against the one before it, evaluated and stored.
 // Goals: the window opens in under 1 s; a keyword's chart in under 100 ms; a
 // keyword's write with its ads under 1 ms; the competitor table, read
-// included, under 200 ms.
+// included, under 200 ms; a run's alerts, reads and write included, under
+// 100 ms.
 #include "SearchPage.h"
 #include "SimCatalog.h"
 #include "common/AppPaths.h"
 #include "common/LegacyMarkup.h"
+#include "history/AlertRules.h"
 #include "history/Competitors.h"
 #include "history/HistoryRecorder.h"
 #include "ranking/frmHistory.h"
@@ -183,6 +186,78 @@ void BM_CompetitorTableFromEntries(benchmark::State &state)
         benchmark::DoNotOptimize(CompetitorTable(entries, QStringLiteral("www.vantrel-demo.com")).size());
 }
 BENCHMARK(BM_CompetitorTableFromEntries)->Unit(benchmark::kMillisecond);
+
+// A run's end: a run of 1,000 keywords with 20 ads each against the run
+// before it (another day: places and sites moved), at the end of the history
+// of 100 runs, read, evaluated with every rule on and its alerts stored in
+// place of the set it had, as the recorder does when a run ends.
+void BM_RunAlerts(benchmark::State &state)
+{
+    const bool store = state.range(0) != 0;
+    QStringList keywords;
+    for (int k = 0; k < kKeywords; ++k)
+        keywords << keywordAt(k);
+    qint64 runId = 0;
+    {
+        HistoryRecorder recorder(nullptr);
+        // The rules off while the runs are written: the measured loop raises them.
+        HistoryRecorder::Options options{AppPaths::historyFile(), false, 20};
+        options.alertRules = AlertRules{false, 2, false, false, false, false};
+        for (int run : {1, 2}) {
+            recorder.begin(options, RunOrigin::CommandLine, QStringLiteral("当前"),
+                           QStringLiteral("www.vantrel-demo.com"), keywords);
+            for (int k = 0; k < kKeywords; ++k) {
+                const bool failed = (run * 3 + k) % 40 == 0;
+                const ResultPageReading r = readingWithAds(run * 5, k);
+                recorder.record(k, keywords[k], failed ? QStringLiteral("查询超时") : r.line, failed, r, QString());
+            }
+            recorder.end(true);
+        }
+        runId = recorder.runId();
+    }
+    RankingHistory history;
+    history.open(AppPaths::historyFile(), RankingHistory::Mode::Write);
+    qsizetype alerts = 0;
+    for (auto _ : state) {
+        const QList<Alert> found = RunAlerts(history, runId, QStringLiteral("www.vantrel-demo.com"), AlertRules());
+        if (store && !history.storeAlerts(runId, found))
+            state.SkipWithError(history.error().toUtf8().constData());
+        alerts = found.size();
+    }
+    state.counters["alerts"] = double(alerts);
+    history.deleteRun(runId);
+    history.deleteRun(runId - 1);
+}
+BENCHMARK(BM_RunAlerts)->Arg(0)->Arg(1)->ArgName("stored")->Unit(benchmark::kMillisecond);
+
+// The rules alone, over rows already read.
+void BM_RunAlertsFromEntries(benchmark::State &state)
+{
+    auto entryOf = [](int run, int k) {
+        const ResultPageReading r = readingWithAds(run, k);
+        HistoryEntry e;
+        e.runId = run;
+        e.position = k;
+        e.keyword = keywordAt(k);
+        e.line = r.line;
+        e.promoted = r.promoted;
+        e.ads = r.ads;
+        return e;
+    };
+    QList<HistoryEntry> previous, current;
+    for (int k = 0; k < kKeywords; ++k) {
+        previous << entryOf(5, k);
+        current << entryOf(10, k);
+    }
+    qsizetype alerts = 0;
+    for (auto _ : state) {
+        alerts = 0;
+        for (int k = 0; k < kKeywords; ++k)
+            alerts += EvaluateAlerts(previous[k], current[k], QStringLiteral("www.vantrel-demo.com"), AlertRules()).size();
+    }
+    state.counters["alerts"] = double(alerts);
+}
+BENCHMARK(BM_RunAlertsFromEntries)->Unit(benchmark::kMillisecond);
 
 void BM_WriteKeyword(benchmark::State &state)
 {

@@ -15,6 +15,7 @@ enum Option : unsigned {
     Plan = 1 << 8,
     History = 1 << 9,
     Shard = 1 << 10,
+    Alerts = 1 << 11,
 };
 
 struct CommandSpec {
@@ -28,9 +29,10 @@ struct CommandSpec {
 const CommandSpec kCommands[] = {
     {"markup", 1, 0, false},
     {"parse", 1, Address, true},
-    {"rank", 1, Address | Region | Jobs | NoHistory | History | Shard, true},
+    {"rank", 1, Address | Region | Jobs | NoHistory | Alerts | History | Shard, true},
     {"history", 0, Keyword | Run | Csv | History, false},
     {"competitors", 0, Keyword | Run | Csv | History, false, true},
+    {"alerts", 0, Run | History, false},
     {"account", 0, AccountKeywords | Plan, false},
 };
 
@@ -109,6 +111,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return failure(QStringLiteral("--region needs a region name"));
         } else if (arg == QLatin1String("--no-history") && takes(NoHistory)) {
             line.noHistory = true;
+        } else if (arg == QLatin1String("--alerts") && takes(Alerts)) {
+            line.alerts = true;
         } else if (name == QLatin1String("--keyword") && takes(Keyword)) {
             if (!takeValue(line.keyword) || line.keyword.isEmpty())
                 return failure(QStringLiteral("--keyword needs a keyword"));
@@ -177,6 +181,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return failure(QStringLiteral("%1 needs --address").arg(line.command));
     if (spec && spec->needsRun && line.run == 0)
         return failure(QStringLiteral("%1 needs --run").arg(line.command));
+    // Alerts compare the run with the history: a run kept out of it has none.
+    if (line.alerts && line.noHistory)
+        return failure(QStringLiteral("--alerts needs the history: leave out --no-history"));
     // A part of a list kept as a run of its own would be no use to anybody.
     if ((line.shard > 0 || line.shardAuto) && line.runTag.isEmpty() && !line.noHistory)
         return failure(QStringLiteral("--shard needs --run-tag (or --no-history)"));
@@ -255,13 +262,16 @@ QString CommandLine::usage()
         "  vantrel parse [--config FILE] --address ADDR URL\n"
         "        load a results page headless and print its result line\n"
         "  vantrel rank [--config FILE] --address ADDR [--region NAME] [--jobs N]\n"
-        "               [--no-history] [--history URL] [--shard K/N | --shard auto\n"
-        "               [--shards N]] [--run-tag TAG [--resume]] KEYWORDS_FILE\n"
+        "               [--no-history] [--alerts] [--history URL] [--shard K/N |\n"
+        "               --shard auto [--shards N]] [--run-tag TAG [--resume]]\n"
+        "               KEYWORDS_FILE\n"
         "        check the ranking of every keyword of the file headless; region\n"
         "        \"当前\" (default) uses the public search, another region the\n"
         "        console preview of the signed-in profile beside the settings file;\n"
         "        the run goes into the ranking history unless --no-history;\n"
-        "        --shard K/N: only the keywords whose 0-based line index i has\n"
+        "        the run's alerts (--alerts) follow on standard error, as vantrel\n"
+        "        alerts prints them, and go to the chat robot the settings name\n"
+                "        --shard K/N: only the keywords whose 0-based line index i has\n"
         "        i mod N = K-1; --shard auto takes K and N from the job runner\n"
         "        (JOB_COMPLETION_INDEX or PARALLEL_SEQ with --shards N,\n"
         "        SLURM_ARRAY_TASK_ID with SLURM_ARRAY_TASK_COUNT); --run-tag TAG:\n"
@@ -279,6 +289,10 @@ QString CommandLine::usage()
         "        print the run's competitor sites (\"site TAB keywords TAB above TAB\n"
         "        first\"), or with --keyword every ad of that keyword's page (\"block\n"
         "        TAB position TAB address\", \"*\" after your own); --csv: as CSV\n"
+        "  vantrel alerts [--config FILE] [--run N]\n"
+        "        print the alerts of a run (the newest without --run): \"keyword TAB\n"
+        "        rule TAB previous line TAB this line\", the site as a fifth field for\n"
+        "        overtaken; rules drop, left-promoted, lost, failed, overtaken\n"
         "  vantrel account [--config FILE] [--keywords] [--plan ID]\n"
         "        print the plans of the signed-in account (\"plan id TAB plan name\"),\n"
         "        with --keywords every keyword (\"plan id TAB unit id TAB unit name\n"
@@ -304,7 +318,7 @@ QString CommandLine::usage()
         "lines printed and kept all the same; account: a list not read after its\n"
         "retries), 4 not signed in, 5 history file not readable, 6 rank: the lines\n"
         "are printed but the history could not be kept (run the part again with\n"
-        "--resume).\n");
+        "--resume), 10 rank --alerts: the run raised at least one alert.\n");
 }
 
 QString CommandLine::settingsInUse(const QString &file, AppPaths::SettingsOrigin origin, bool exists)

@@ -12,10 +12,11 @@
 //   vantrel [--config FILE]
 //   vantrel markup [--config FILE] URL
 //   vantrel parse  [--config FILE] --address ADDR URL
-//   vantrel rank   [--config FILE] --address ADDR [--region NAME] [--jobs N] [--no-history]
+//   vantrel rank   [--config FILE] --address ADDR [--region NAME] [--jobs N] [--no-history] [--alerts]
 //                  [--history URL] [--shard K/N | --shard auto [--shards N]] [--run-tag TAG [--resume]] KEYWORDS_FILE
 //   vantrel history [--config FILE] [--history URL] [--keyword K] [--run N] [--csv]
 //   vantrel competitors [--config FILE] [--history URL] --run N [--keyword K] [--csv]
+//   vantrel alerts [--config FILE] [--history URL] [--run N]
 //   vantrel account [--config FILE] [--keywords] [--plan ID]
 struct CommandLine {
     static constexpr int kMaxJobs = 8;
@@ -23,14 +24,15 @@ struct CommandLine {
     enum class Action { Gui, Help, Version, Command, Error };
 
     Action action = Action::Gui;
-    QString command;      // "markup", "parse", "rank", "history", "competitors", "account"
+    QString command;      // "markup", "parse", "rank", "history", "competitors", "alerts", "account"
     QString configFile;   // empty: the default settings file
     QString address;
     QString region;
     int jobs = 1;         // panes checking at once, 1 to kMaxJobs
     bool noHistory = false;
+    bool alerts = false;  // rank: the run's alerts to standard error (and the robot), exit 10 with any
     QString keyword;      // history, competitors: one keyword
-    qint64 run = 0;       // history, competitors: one run, 0 for none
+    qint64 run = 0;       // history, competitors, alerts: one run, 0 for none
     bool csv = false;     // history, competitors: as CSV
     bool keywords = false; // account: the units and keywords too
     QString plan;          // account: only this plan id

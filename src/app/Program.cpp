@@ -71,11 +71,13 @@ int RunProgram(int argc, char **argv)
 
 int RunCommand(const CommandLine &line, int argc, char **argv)
 {
-    // Only the history (and its competitors) is read without a browser.
+    // Only the history (its competitors and alerts) is read without a browser.
     if (line.command == QLatin1String("history"))
         return RunHistoryCommand(line, argc, argv);
     if (line.command == QLatin1String("competitors"))
         return RunCompetitorsCommand(line, argc, argv);
+    if (line.command == QLatin1String("alerts"))
+        return RunAlertsCommand(line, argc, argv);
     WebEngineSetup::prepareProcess();
     if (line.command == QLatin1String("markup"))
         return RunMarkupCommand(line, argc, argv);

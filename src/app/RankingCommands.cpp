@@ -2,8 +2,11 @@
 
 #include "HeadlessSession.h"
 #include "common/AppPaths.h"
+#include "common/RobotWebhook.h"
+#include "common/TimeScale.h"
 #include "common/Settings.h"
 #include "common/TextFile.h"
+#include "history/AlertRules.h"
 #include "history/Competitors.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryRecorder.h"
@@ -12,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -40,6 +45,46 @@ bool acceptableAddress(const QString &address)
         return true;
     printErr(QStringLiteral("对不起!请填写好显示网址!(显示网址的公共部分,不区分大小写)\n"));
     return false;
+}
+
+// Status of a rank run that raised at least one alert (--alerts).
+constexpr int kAlertsStatus = 10;
+
+// The run's alerts to the chat robot of the settings, as one post, waited for:
+// the command's end would cut it off. A failure is one line with its reason,
+// which never holds the address or the secret.
+void postAlerts(const Settings &settings, const HistoryRun &run, const QList<Alert> &alerts)
+{
+    const QString address = settings.Schedule.Webhook.trimmed();
+    if (address.isEmpty() || alerts.isEmpty())
+        return;
+    if (!RobotWebhook::isUsableAddress(address)) {
+        printErr(QStringLiteral("vantrel: 提醒未发送到机器人:机器人地址不是 http 或 https 网址\n"));
+        return;
+    }
+    RobotWebhook robot;
+    QEventLoop loop;
+    bool ok = false;
+    QString error;
+    QObject::connect(&robot, &RobotWebhook::finished, &loop, [&](bool taken, const QString &why) {
+        ok = taken;
+        error = why;
+        loop.quit();
+    });
+    if (!robot.post(address, settings.Schedule.WebhookSecret,
+                    AlertsMessage(run.started, run.displayAddress, run.region, alerts)))
+        return;
+    // The robot bounds each of its two attempts; this only guards that bound.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] {
+        error = QStringLiteral("超时");
+        loop.quit();
+    });
+    guard.start(ScaledMs(2 * RobotWebhook::kAttemptMs + 5000));
+    loop.exec();
+    if (!ok)
+        printErr(QStringLiteral("vantrel: 提醒未发送到机器人:%1\n").arg(error));
 }
 
 } // namespace
@@ -102,11 +147,11 @@ int RunRankCommand(const CommandLine &given, int argc, char **argv)
     std::optional<HistoryRecorder> recorder;
     if (!line.noHistory)
         recorder.emplace([](const QString &message) { printErr(QStringLiteral("vantrel: ") + message + QLatin1Char('\n')); });
-    auto recorderOptions = [] {
-        Settings settings;
+    Settings settings;
+    auto recorderOptions = [&settings] {
         LoadSettings(settings, AppPaths::settingsFile());
         return HistoryRecorder::Options{AppPaths::historyLocation(), Settings::flag(settings.KeepPages),
-                                        settings.KeepPagesRuns};
+                                        settings.KeepPagesRuns, AlertRulesOf(settings.Schedule)};
     };
     const QString displayAddress = line.address.trimmed();
     QSet<int> held;
@@ -152,6 +197,7 @@ int RunRankCommand(const CommandLine &given, int argc, char **argv)
     qsizetype failed = 0;
     QElapsedTimer clock;
     clock.start();
+    const QDateTime started = QDateTime::currentDateTime();
 
     RankListCallbacks callbacks;
     callbacks.starting = [&](qsizetype i) {
@@ -204,11 +250,25 @@ int RunRankCommand(const CommandLine &given, int argc, char **argv)
                      .arg(line.jobs)
                      .arg(qRound(report.results.size() * 60000.0 / qMax<qint64>(1, report.totalMs))));
     }
-    // A job runner retries a part whose history was not kept (with
-    // --resume); a scheduled run tells a failed check by the status alone,
-    // the lines and the history have every keyword all the same.
+    // After everything else, so that a job reading standard error finds them last.
+    QList<Alert> alerts;
+    if (line.alerts && recorder) {
+        alerts = recorder->newAlerts();
+        for (const Alert &alert : alerts)
+            printErr(AlertFields(alert) + QLatin1Char('\n'));
+        HistoryRun run;
+        run.started = started;
+        run.displayAddress = line.address.trimmed();
+        run.region = region;
+        postAlerts(settings, run, alerts);
+    }
+    // A job runner retries a part whose history was not kept (with --resume).
     if (recorder && recorder->lost())
         return 6;
+    if (!alerts.isEmpty())
+        return kAlertsStatus;
+    // A scheduled run tells a failed check by the status alone; the lines
+    // and the history have every keyword all the same.
     return failed > 0 ? 3 : 0;
 }
 
@@ -245,4 +305,11 @@ int RunCompetitorsCommand(const CommandLine &line, int argc, char **argv)
     QCoreApplication app(argc, argv);
     AppPaths::setHistoryOverride(line.history);
     return printAnswer(AnswerCompetitorQuery(AppPaths::historyLocation(), {line.run, line.keyword, line.csv}));
+}
+
+int RunAlertsCommand(const CommandLine &line, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    AppPaths::setHistoryOverride(line.history);
+    return printAnswer(AnswerAlertQuery(AppPaths::historyLocation(), line.run));
 }

@@ -116,6 +116,31 @@ QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &cu
     return alerts;
 }
 
+QList<Alert> RunAlerts(const RankingHistory &history, qint64 runId, const QString &displayAddress,
+                       const AlertRules &rules)
+{
+    QList<Alert> alerts;
+    const QList<HistoryEntry> entries = history.entriesWithAds(runId);
+    if (history.readFailed())
+        return alerts;
+    const QHash<QString, HistoryEntry> previous = history.previousEntries(runId);
+    if (history.readFailed())
+        return alerts;
+    // A keyword the list holds twice is judged by its first check, as its
+    // previous row is.
+    QSet<QString> seen;
+    seen.reserve(entries.size());
+    for (const HistoryEntry &entry : entries) {
+        if (seen.contains(entry.keyword))
+            continue;
+        seen.insert(entry.keyword);
+        const auto before = previous.constFind(entry.keyword);
+        if (before != previous.cend())
+            alerts << EvaluateAlerts(*before, entry, displayAddress, rules);
+    }
+    return alerts;
+}
+
 QString AlertText(const Alert &alert)
 {
     const QString change = alert.previousLine + QStringLiteral(" → ") + alert.line;
@@ -132,4 +157,65 @@ QString AlertText(const Alert &alert)
         return QStringLiteral("被超越 %1: %2 排到了前面 (%3)").arg(alert.keyword, alert.site, alert.line);
     }
     return QString();
+}
+
+QString AlertFields(const Alert &alert)
+{
+    QStringList fields{alert.keyword, AlertRuleName(alert.rule), alert.previousLine, alert.line};
+    if (alert.rule == Alert::Overtaken)
+        fields << alert.site;
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString AlertsMessage(const QDateTime &runStarted, const QString &displayAddress, const QString &region,
+                      const QList<Alert> &alerts)
+{
+    QStringList lines{QStringLiteral("排名提醒 %1 %2 %3:%4 条")
+                          .arg(runStarted.toString(QStringLiteral("yyyy-MM-dd HH:mm")), displayAddress, region,
+                               QString::number(alerts.size()))};
+    for (const Alert &alert : alerts)
+        lines << AlertText(alert);
+    return lines.join(QLatin1Char('\n'));
+}
+
+HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run)
+{
+    HistoryAnswer answer;
+    RankingHistory history;
+    auto unreadable = [&] {
+        answer.status = HistoryAnswer::Status::Unreadable;
+        answer.error = history.error();
+        answer.output.clear();
+        return answer;
+    };
+    if (!history.open(historyFile, RankingHistory::Mode::Read)) {
+        if (!history.error().isEmpty())
+            return unreadable();
+        // No history yet: no run is known, and the newest has nothing to say.
+        if (run != 0)
+            answer.status = HistoryAnswer::Status::NotFound;
+        return answer;
+    }
+    if (run == 0) {
+        const QList<HistoryRun> runs = history.runs();
+        if (history.readFailed())
+            return unreadable();
+        if (runs.isEmpty())
+            return answer;
+        run = runs.front().id;
+    } else {
+        const bool exists = history.run(run).has_value();
+        if (history.readFailed())
+            return unreadable();
+        if (!exists) {
+            answer.status = HistoryAnswer::Status::NotFound;
+            return answer;
+        }
+    }
+    const QList<Alert> alerts = history.alerts(run);
+    if (history.readFailed())
+        return unreadable();
+    for (const Alert &alert : alerts)
+        answer.output += (AlertFields(alert) + QLatin1Char('\n')).toUtf8();
+    return answer;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Alert.h"
+#include "HistoryExport.h"
 #include "RankingHistory.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,40 +25,37 @@ struct ScheduleOptions;
 // The rules as the settings file keeps them.
 AlertRules AlertRulesOf(const ScheduleOptions &options);
 
-struct Alert {
-    // In the order the rules are listed and reported.
-    enum Rule { Drop = 0, LeftPromoted = 1, Lost = 2, Failed = 3, Overtaken = 4 };
-
-    Rule rule = Drop;
-    QString keyword;
-    int position = 0; // the keyword's place in its run's list
-    QString previousLine;
-    QString line;
-    QString site; // overtaken: the competitor's site
-    qint64 runId = 0;
-    qint64 previousRunId = 0;
-
-    bool operator==(const Alert &other) const
-    {
-        return rule == other.rule && keyword == other.keyword && position == other.position
-               && previousLine == other.previousLine && line == other.line && site == other.site
-               && runId == other.runId && previousRunId == other.previousRunId;
-    }
-};
-
-// "drop", "left-promoted", "lost", "failed", "overtaken"
-QString AlertRuleName(Alert::Rule rule);
-// The rule of a name above; false when there is none.
-bool AlertRuleFromName(const QString &name, Alert::Rule *rule);
-
 // The alerts of one keyword: `current` against `previous`, its row of the
 // run before for the same display address and region (with their ads for
-// `overtaken`). Rules in the order above; for `overtaken` one alert per
+// `overtaken`). Rules in the order of Alert::Rule; for `overtaken` one alert per
 // competitor site, in page order. A competitor is what the competitor table
 // counts: an entry not marked yours, of a site other than that of
 // `displayAddress`.
 QList<Alert> EvaluateAlerts(const HistoryEntry &previous, const HistoryEntry &current, const QString &displayAddress,
                             const AlertRules &rules);
 
+// The alerts of run `runId` of `history`, of the display address it checked:
+// each keyword's first check in the run against its previous row
+// (RankingHistory::previousEntries), keywords in the run's order; a keyword
+// without a previous row raises none. Empty, with history.readFailed(), when
+// the history could not be read.
+QList<Alert> RunAlerts(const RankingHistory &history, qint64 runId, const QString &displayAddress,
+                       const AlertRules &rules);
+
 // One line for the log, the tray and the chat robot, in the user's words.
 QString AlertText(const Alert &alert);
+
+// One alert as `vantrel alerts` and `vantrel rank --alerts` print it:
+// "keyword TAB rule TAB previous line TAB this line", the site as a fifth
+// field for `overtaken`.
+QString AlertFields(const Alert &alert);
+
+// A run's alerts as one message for the chat robot: a first line naming the
+// run (its start, display address and region), then one AlertText line each.
+QString AlertsMessage(const QDateTime &runStarted, const QString &displayAddress, const QString &region,
+                      const QList<Alert> &alerts);
+
+// `vantrel alerts`: the alerts of run `run` (0: the newest run), one
+// AlertFields line each, in the run's order. Found and empty for a run
+// without alerts (or an empty history), NotFound for an unknown run.
+HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run);

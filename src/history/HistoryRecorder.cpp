@@ -36,6 +36,11 @@ QString HistoryRecorder::notKeptMessage(const QString &reason)
     return QStringLiteral("排名历史无法保存,本次查询不记入历史:") + reason;
 }
 
+QString HistoryRecorder::alertsNotKeptMessage(const QString &reason)
+{
+    return QStringLiteral("本次查询的提醒无法保存:") + reason;
+}
+
 void HistoryRecorder::giveUp()
 {
     const QString reason = m_history ? m_history->error() : QString();
@@ -102,6 +107,9 @@ void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QStr
     m_run.planned = int(keywords.size());
     m_keywords = keywords;
     m_waiting = true;
+    m_newAlerts.clear();
+    m_raised.clear();
+    m_alertsFailed = false;
 }
 
 bool HistoryRecorder::ensureRun()
@@ -162,8 +170,40 @@ void HistoryRecorder::end(bool done)
     // A shared run is done when its whole list is, whichever process ends last.
     const bool written = m_shared ? m_history->endJoinedRun(m_runId)
                                   : m_history->endRun(m_runId, done ? HistoryRun::State::Done : HistoryRun::State::Stopped);
-    if (!written)
+    if (!written) {
         giveUp();
+        return;
+    }
+    raiseAlerts();
+}
+
+bool HistoryRecorder::storeAlerts(qint64 runId, QList<Alert> *alerts)
+{
+    *alerts = RunAlerts(*m_history, runId, m_run.displayAddress, m_options.alertRules);
+    return !m_history->readFailed() && m_history->storeAlerts(runId, *alerts);
+}
+
+void HistoryRecorder::raiseAlerts()
+{
+    m_newAlerts.clear();
+    QList<Alert> alerts;
+    const bool stored = storeAlerts(m_runId, &alerts);
+    if (!stored && !m_alertsFailed && m_log) {
+        m_alertsFailed = true;
+        m_log(alertsNotKeptMessage(m_history->error()));
+    }
+    // Alerts found but not kept are still told: the run found them.
+    for (const Alert &alert : alerts) {
+        // What a keyword's change is, wherever the list put the keyword and
+        // whichever run now holds it.
+        const QString key = QStringList{alert.keyword, QString::number(int(alert.rule)), alert.site,
+                                        alert.previousLine, alert.line, QString::number(alert.previousRunId)}
+                                .join(QChar(0x1f));
+        if (!m_raised.contains(key)) {
+            m_raised.insert(key);
+            m_newAlerts << alert;
+        }
+    }
 }
 
 void HistoryRecorder::cutOff()
@@ -196,6 +236,14 @@ void HistoryRecorder::resume(const QStringList &keywords, int kept)
         return;
     }
     m_runId = id;
-    if (id != paused && m_log)
-        m_log(newRun);
+    if (id != paused) {
+        // The paused run keeps only the results that stayed with it: so do its alerts.
+        QList<Alert> kept;
+        if (!storeAlerts(paused, &kept) && !m_alertsFailed && m_log) {
+            m_alertsFailed = true;
+            m_log(alertsNotKeptMessage(m_history->error()));
+        }
+        if (m_log)
+            m_log(newRun);
+    }
 }

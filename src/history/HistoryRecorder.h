@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AlertRules.h"
 #include "RankingHistory.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,10 @@
 // each), its end.
 // The window's run and the command line's record through it alike.
 //
+// When the run ends (paused or done) its keywords are compared with their
+// previous rows of the same display address and region, and the alerts the
+// rules raise are stored with the run.
+//
 // The history is the program's own business: when the file cannot be opened
 // or written, the run goes on unrecorded and `log` is told once, with the
 // reason, that this run is not being kept.
@@ -24,6 +30,7 @@ public:
         QString path;                 // the history file
         bool keepPages = false;       // store each keyword's results page
         int keepPagesRuns = RankingHistory::kDefaultKeepPagesRuns;
+        AlertRules alertRules;        // which alerts a run's end raises
     };
 
     explicit HistoryRecorder(std::function<void(const QString &message)> log);
@@ -50,7 +57,8 @@ public:
     // Keyword `position` of the run's list and what its check found.
     void record(int position, const QString &keyword, const QString &line, bool failed,
                 const ResultPageReading &reading, const QString &pageHtml);
-    // The run stops (paused, or a new run begins) or is done.
+    // The run stops (paused, or a new run begins) or is done; its alerts are
+    // evaluated and stored.
     void end(bool done);
     // The program ends in the middle of the run: nothing more is written and
     // the run stays in the file unfinished, as a cut-off run shows.
@@ -69,14 +77,23 @@ public:
     int writes() const { return m_writes; }
     // The history was to be kept but is not (the log was told why).
     bool lost() const { return m_lost; }
+    // The alerts the run's last end raised that no earlier end of it raised
+    // (a run paused and ended again raises each alert once), in the run's order.
+    QList<Alert> newAlerts() const { return m_newAlerts; }
 
     // The message the log gets when a run is not kept.
     static QString notKeptMessage(const QString &reason);
+    // The message the log gets when a run's alerts could not be read or kept.
+    static QString alertsNotKeptMessage(const QString &reason);
 
 private:
     void giveUp();
     // The run in the file, made on first need; false when the history is not kept.
     bool ensureRun();
+    // The alerts of `runId` evaluated and stored; false with the history's error.
+    bool storeAlerts(qint64 runId, QList<Alert> *alerts);
+    // The alerts of the run's end, those not raised before offered as new.
+    void raiseAlerts();
 
     std::function<void(const QString &)> m_log;
     std::unique_ptr<RankingHistory> m_history;
@@ -91,4 +108,7 @@ private:
     QString m_refusal;
     qint64 m_costNs = 0;
     int m_writes = 0;
+    QList<Alert> m_newAlerts;
+    QSet<QString> m_raised;  // of the run (and a run it went on as): every alert raised so far
+    bool m_alertsFailed = false; // the log was told
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,7 +100,31 @@ const char *const kAdsSchema[] = {
     " PRIMARY KEY (entry_id, block, position))%NOROWID%",
 };
 
-// A run that several processes share (layout 4): its name, given by whoever
+// The alerts of each run (layout 4). `position` is the keyword's place in
+// its run, so that a run's alerts read in the run's order by the index alone;
+// `site` is empty but for `overtaken`; `is_read` is the user's mark.
+const char *const kAlertsSchema[] = {
+    "CREATE TABLE alerts ("
+    " id %ROWID%,"
+    " run_id %BIG% NOT NULL REFERENCES runs(id),"
+    " position INTEGER NOT NULL,"
+    " keyword TEXT NOT NULL,"
+    " rule INTEGER NOT NULL,"
+    " previous_line TEXT NOT NULL,"
+    " line TEXT NOT NULL,"
+    " site TEXT NOT NULL,"
+    " previous_run_id %BIG% NOT NULL,"
+    " is_read INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX alerts_by_run ON alerts(run_id, position, rule, id)",
+};
+
+const QString kAlertColumns = QStringLiteral(
+    "a.id, a.run_id, a.position, a.keyword, a.rule, a.previous_line, a.line, a.site, a.previous_run_id, a.is_read");
+// A run's alerts as listed: the run's order, the rules' order, then as stored (an
+// overtaken keyword's sites in page order).
+const QString kAlertOrder = QStringLiteral(" a.position, a.rule, a.id");
+
+// A run that several processes share (layout 5): its name, given by whoever
 // started them, and its whole keyword list in its order, one per line, so
 // that the keywords no process has checked yet can be shown.
 const char *const kTagsSchema[] = {
@@ -173,6 +198,21 @@ const QString kEntryFrom = QStringLiteral(
 const QString kRunColumns = QStringLiteral(
     "id, started, ended, state, origin, region, display_address, planned, list_key,"
     " checked, promoted, link, right_side, none, failed");
+
+Alert alertFrom(const QSqlQuery &q)
+{
+    Alert alert;
+    const int rule = q.value(4).toInt();
+    alert.rule = rule >= Alert::Drop && rule <= Alert::Overtaken ? Alert::Rule(rule) : Alert::Drop;
+    alert.runId = q.value(1).toLongLong();
+    alert.position = q.value(2).toInt();
+    alert.keyword = q.value(3).toString();
+    alert.previousLine = q.value(5).toString();
+    alert.line = q.value(6).toString();
+    alert.site = q.value(7).toString();
+    alert.previousRunId = q.value(8).toLongLong();
+    return alert;
+}
 
 QDateTime timeOf(const QVariant &ms)
 {
@@ -311,7 +351,12 @@ QString HistoryRun::stateLabel() const
 
 QString HistoryRun::originLabel() const
 {
-    return origin == RunOrigin::CommandLine ? QStringLiteral("命令行") : QStringLiteral("窗口");
+    switch (origin) {
+    case RunOrigin::CommandLine: return QStringLiteral("命令行");
+    case RunOrigin::Schedule: return QStringLiteral("定时");
+    case RunOrigin::Window: break;
+    }
+    return QStringLiteral("窗口");
 }
 
 // The per-keyword write's statements, prepared once for the connection.
@@ -367,6 +412,7 @@ void RankingHistory::close()
     m_connection.clear();
     m_writable = false;
     m_hasAds = false;
+    m_hasAlerts = false;
     m_server = false;
 }
 
@@ -467,6 +513,7 @@ bool RankingHistory::openServer(const QString &address, Mode mode)
     if (!ok)
         return closeFailed();
     m_hasAds = true;
+    m_hasAlerts = true;
     return true;
 }
 
@@ -556,6 +603,7 @@ bool RankingHistory::open(const QString &path, Mode mode)
     }
     // A file of an older layout read as it is has no ads: its reads of them answer empty.
     m_hasAds = *version >= 3 || m_writable;
+    m_hasAlerts = *version >= 4 || m_writable;
     if (m_writable) {
         // WAL: each keyword's write is one short append, and a reader never waits for it.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -647,6 +695,8 @@ bool RankingHistory::createSchema()
         statements << dialect(QString::fromLatin1(statement), m_server);
     for (const char *statement : kAdsSchema)
         statements << dialect(QString::fromLatin1(statement), m_server);
+    for (const char *statement : kAlertsSchema)
+        statements << dialect(QString::fromLatin1(statement), m_server);
     for (const char *statement : kTagsSchema)
         statements << dialect(QString::fromLatin1(statement), m_server);
     if (m_server) {
@@ -697,6 +747,11 @@ bool RankingHistory::upgradeSchema(int from)
             statements << dialect(QString::fromLatin1(statement), m_server);
     }
     if (from < 4) {
+        // Runs before it raised no alerts: the table starts empty.
+        for (const char *statement : kAlertsSchema)
+            statements << dialect(QString::fromLatin1(statement), m_server);
+    }
+    if (from < 5) {
         for (const char *statement : kTagsSchema)
             statements << dialect(QString::fromLatin1(statement), m_server);
     }
@@ -1019,7 +1074,7 @@ bool RankingHistory::deleteRun(qint64 runId)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return fail(QStringLiteral("删除失败"), db.lastError().text());
-    for (const char *statement : {"DELETE FROM pages WHERE run_id = ?",
+    for (const char *statement : {"DELETE FROM alerts WHERE run_id = ?", "DELETE FROM pages WHERE run_id = ?",
                                   "DELETE FROM ads WHERE entry_id IN (SELECT id FROM entries WHERE run_id = ?)",
                                   "DELETE FROM entries WHERE run_id = ?", "DELETE FROM run_tags WHERE run_id = ?",
                                   "DELETE FROM runs WHERE id = ?"}) {
@@ -1420,4 +1475,218 @@ bool RankingHistory::endJoinedRun(qint64 runId)
     q.addBindValue(runId);
     q.addBindValue(runId);
     return q.exec() || fail(QStringLiteral("写入失败"), q.lastError().text());
+}
+
+QHash<QString, HistoryEntry> RankingHistory::previousEntries(qint64 runId) const
+{
+    m_readFailed = false;
+    QHash<QString, HistoryEntry> found;
+    if (!isOpen())
+        return found;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSet<QString> wanted;
+    QSqlQuery keywords(db);
+    keywords.setForwardOnly(true);
+    keywords.prepare(QStringLiteral("SELECT DISTINCT keyword FROM entries WHERE run_id = ?"));
+    keywords.addBindValue(runId);
+    if (!readRows(keywords, [&wanted](const QSqlQuery &row) { wanted.insert(row.value(0).toString()); })
+        || wanted.isEmpty())
+        return found;
+    keywords.finish();
+
+    // The earlier runs of the address and region, newest first, each in list
+    // order with an entry's ads on the rows after it, so that the read stops as
+    // soon as each keyword has its row: usually within the run just before.
+    // Run numbers only grow, so "earlier" is a smaller number. The joins are
+    // written in the order they are to run (runs, then each run's entries by
+    // their index) so that no sort of the whole history comes first; keywords
+    // the run did not check are passed over here rather than in the query.
+    const QString adColumns = m_hasAds ? QStringLiteral(", a.block, a.position, a.address, a.yours") : QString();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kEntryColumns + adColumns
+              + QStringLiteral(" FROM runs cur CROSS JOIN runs r CROSS JOIN entries e"
+                               " LEFT JOIN pages p ON p.entry_id = e.id")
+              + (m_hasAds ? QStringLiteral(" LEFT JOIN ads a ON a.entry_id = e.id") : QString())
+              + QStringLiteral(" WHERE cur.id = ? AND r.display_address = cur.display_address"
+                               " AND r.region = cur.region AND r.id < cur.id AND e.run_id = r.id"
+                               " ORDER BY r.id DESC, e.position, e.id")
+              + (m_hasAds ? QStringLiteral(", a.block, a.position") : QString()));
+    q.addBindValue(runId);
+    if (!q.exec()) {
+        readFailure(q.lastError().text());
+        return found;
+    }
+    constexpr int kAdColumn = 18;
+    qint64 lastEntry = 0;
+    HistoryEntry *taking = nullptr;
+    while (q.next()) {
+        const qint64 entryId = q.value(0).toLongLong();
+        if (entryId != lastEntry) {
+            if (found.size() == wanted.size())
+                break;
+            lastEntry = entryId;
+            taking = nullptr;
+            const QString keyword = q.value(3).toString();
+            if (!wanted.contains(keyword) || found.contains(keyword))
+                continue;
+            taking = &found.insert(keyword, entryFrom(q)).value();
+        }
+        if (taking && m_hasAds && !q.value(kAdColumn).isNull())
+            taking->ads << adFrom(q, kAdColumn);
+    }
+    if (q.lastError().isValid())
+        readFailure(q.lastError().text());
+    return found;
+}
+
+bool RankingHistory::storeAlerts(qint64 runId, const QList<Alert> &alerts)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("写入失败"), db.lastError().text());
+    auto abandon = [&](const QString &why) {
+        db.rollback();
+        return fail(QStringLiteral("写入失败"), why);
+    };
+    // Everything that tells one alert from another but its number and mark.
+    auto keyOf = [](const Alert &a) {
+        return QStringList{QString::number(a.position), a.keyword, QString::number(int(a.rule)), a.previousLine, a.line,
+                           a.site, QString::number(a.previousRunId)}
+            .join(QChar(0x1f));
+    };
+
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM runs WHERE id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return abandon(q.lastError().text());
+    if (!q.next())
+        return abandon(QStringLiteral("这次查询的记录已被删除"));
+    q.finish();
+
+    // What the user marked read stays read when the run's alerts are stored again.
+    QSet<QString> read;
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kAlertColumns + QStringLiteral(" FROM alerts a WHERE a.run_id = ? AND a.is_read = 1"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return abandon(q.lastError().text());
+    while (q.next())
+        read.insert(keyOf(alertFrom(q)));
+    if (q.lastError().isValid())
+        return abandon(q.lastError().text());
+    q.finish();
+
+    q.prepare(QStringLiteral("DELETE FROM alerts WHERE run_id = ?"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return abandon(q.lastError().text());
+    q.prepare(QStringLiteral("INSERT INTO alerts (run_id, position, keyword, rule, previous_line, line, site,"
+                             " previous_run_id, is_read) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Alert &alert : alerts) {
+        q.addBindValue(runId);
+        q.addBindValue(alert.position);
+        q.addBindValue(alert.keyword);
+        q.addBindValue(int(alert.rule));
+        // A null text binds as NULL: the columns hold '' for none.
+        for (const QString *text : {&alert.previousLine, &alert.line, &alert.site})
+            q.addBindValue(text->isNull() ? QStringLiteral("") : *text);
+        q.addBindValue(alert.previousRunId);
+        q.addBindValue(read.contains(keyOf(alert)) ? 1 : 0);
+        if (!q.exec())
+            return abandon(q.lastError().text());
+    }
+    if (!db.commit())
+        return abandon(db.lastError().text());
+    return true;
+}
+
+bool RankingHistory::markAlertsRead(const QList<qint64> &alertIds)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("写入失败"), db.lastError().text());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE alerts SET is_read = 1 WHERE id = ?"));
+    for (qint64 id : alertIds) {
+        q.addBindValue(id);
+        if (!q.exec()) {
+            const QString why = q.lastError().text();
+            db.rollback();
+            return fail(QStringLiteral("写入失败"), why);
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("写入失败"), why);
+    }
+    return true;
+}
+
+bool RankingHistory::markAllAlertsRead()
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    return exec(QStringLiteral("UPDATE alerts SET is_read = 1 WHERE is_read = 0"));
+}
+
+QList<Alert> RankingHistory::alerts(qint64 runId) const
+{
+    m_readFailed = false;
+    QList<Alert> found;
+    if (!isOpen() || !m_hasAlerts)
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kAlertColumns + QStringLiteral(" FROM alerts a WHERE a.run_id = ? ORDER BY")
+              + kAlertOrder);
+    q.addBindValue(runId);
+    readRows(q, [&found](const QSqlQuery &row) { found << alertFrom(row); });
+    return found;
+}
+
+QList<StoredAlert> RankingHistory::latestAlerts(int limit) const
+{
+    m_readFailed = false;
+    QList<StoredAlert> found;
+    if (!isOpen() || !m_hasAlerts || limit <= 0)
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + kAlertColumns
+              + QStringLiteral(", r.started, r.region, r.display_address FROM alerts a JOIN runs r ON r.id = a.run_id"
+                               " ORDER BY r.started DESC, r.id DESC,")
+              + kAlertOrder + QStringLiteral(" LIMIT ?"));
+    q.addBindValue(limit);
+    readRows(q, [&found](const QSqlQuery &row) {
+        StoredAlert stored;
+        stored.id = row.value(0).toLongLong();
+        stored.alert = alertFrom(row);
+        stored.read = row.value(9).toBool();
+        stored.runStarted = timeOf(row.value(10));
+        stored.runRegion = row.value(11).toString();
+        stored.runDisplayAddress = row.value(12).toString();
+        found << stored;
+    });
+    return found;
+}
+
+int RankingHistory::unreadAlerts() const
+{
+    m_readFailed = false;
+    if (!isOpen() || !m_hasAlerts)
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT count(*) FROM alerts WHERE is_read = 0"));
+    if (!q.exec() || !q.next()) {
+        readFailure(q.lastError().text());
+        return 0;
+    }
+    return q.value(0).toInt();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Alert.h"
 #include "ResultLine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlError>
@@ -15,7 +17,7 @@
 #include <optional>
 
 // Where a batch run was started.
-enum class RunOrigin { Window = 0, CommandLine = 1 };
+enum class RunOrigin { Window = 0, CommandLine = 1, Schedule = 2 };
 
 // The category of one keyword's result as the history keeps it. A failed check
 // is a category of its own: it never counts as "not found".
@@ -46,7 +48,7 @@ struct HistoryRun {
 
     // "完成", "已停止", "未完成"
     QString stateLabel() const;
-    // "窗口", "命令行"
+    // "窗口", "命令行", "定时"
     QString originLabel() const;
 };
 
@@ -82,6 +84,17 @@ struct SitePlacing {
     short position[3] = {0, 0, 0};
 };
 
+// An alert as the history keeps it: with its number, its run's start and
+// whether the user has read it.
+struct StoredAlert {
+    qint64 id = 0;
+    Alert alert;
+    bool read = false;
+    QDateTime runStarted;
+    QString runRegion;
+    QString runDisplayAddress;
+};
+
 // The ranking history: every batch run and its keywords in an SQLite file
 // beside the settings file, written one keyword at a time so that a run that
 // is cut off keeps what it checked. Optionally the results page of each
@@ -97,8 +110,8 @@ class RankingHistory
 {
 public:
     // 2: run numbers are never given twice. 3: every ad of each entry's page.
-    // 4: runs shared by several processes, by name.
-    static constexpr int kSchemaVersion = 4;
+    // 4: the alerts of each run. 5: runs shared by several processes, by name.
+    static constexpr int kSchemaVersion = 5;
     // Runs whose pages are kept when the settings say nothing else.
     static constexpr int kDefaultKeepPagesRuns = 20;
 
@@ -152,7 +165,16 @@ public:
     // results move to a new run that goes on, and the old run keeps the rest,
     // stopped. The run that goes on, or 0.
     qint64 continueRun(qint64 runId, const QStringList &keywords, int kept, int keepPagesRuns);
+    // Deletes the run with its entries, pages, ads and alerts.
     bool deleteRun(qint64 runId);
+    // The run's alerts (its runId and position as in each alert), in place of
+    // any it had, in one write. An alert that was there already, unchanged,
+    // stays read if it was.
+    bool storeAlerts(qint64 runId, const QList<Alert> &alerts);
+    // Marks the given alerts read.
+    bool markAlertsRead(const QList<qint64> &alertIds);
+    // Marks every alert read.
+    bool markAllAlertsRead();
 
     // A run that several processes share, each checking a part of one keyword
     // list: the run named `tag`, made by whichever comes first (safe when
@@ -206,6 +228,20 @@ public:
     QString runTag(qint64 runId) const;
     // The places in its list of the keywords a run holds results for.
     QSet<int> checkedPositions(qint64 runId) const;
+    // For each keyword of the run, its latest row in an earlier run of the same
+    // display address and region (a failed check too), with its ads; a keyword
+    // first checked in this run has none. A keyword the earlier run checked
+    // twice: its first check.
+    QHash<QString, HistoryEntry> previousEntries(qint64 runId) const;
+    // The run's alerts: keywords in the run's order, each keyword's in the
+    // order of Alert::Rule, sites in page order. None for a file of a layout
+    // without alerts read as it is.
+    QList<Alert> alerts(qint64 runId) const;
+    // The newest `limit` alerts of every run, newest run first, each run's in
+    // the order above.
+    QList<StoredAlert> latestAlerts(int limit) const;
+    // Alerts not yet read.
+    int unreadAlerts() const;
 
     // The key of a keyword set: the same keywords, in any order, give the same key.
     static QString listKeyOf(const QStringList &keywords);
@@ -252,6 +288,7 @@ private:
     bool m_hasAds = false; // the file has the ads table
     bool m_server = false; // a database server, not a file
     QSqlError m_lastError; // of the last insertRun that failed
+    bool m_hasAlerts = false; // the file has the alerts table
     mutable QString m_error;
     mutable bool m_readFailed = false;
 };

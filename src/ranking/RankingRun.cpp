@@ -103,7 +103,8 @@ void RankingRun::Start()
     m_pauseRequested = false;
     const QStringList keywords = m_results->keywords();
     const Settings &settings = AppSettings();
-    m_recorder.begin({AppPaths::historyLocation(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns},
+    m_recorder.begin({AppPaths::historyLocation(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
+                      AlertRulesOf(settings.Schedule)},
                      RunOrigin::Window, RunRegion, RunDisplayAddress, keywords);
     RankingRun_();
 }

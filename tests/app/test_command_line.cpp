@@ -61,6 +61,26 @@ TEST(CommandLine, CompetitorsNeedARun)
         EXPECT_EQ(CommandLine::parse(bad).action, CommandLine::Action::Error) << bad.join(' ').toStdString();
 }
 
+TEST(CommandLine, AlertsForRankAndTheAlertsCommand)
+{
+    CommandLine line = CommandLine::parse({"vantrel", "rank", "--alerts", "--address", "a.com", "k.txt"});
+    EXPECT_EQ(line.action, CommandLine::Action::Command);
+    EXPECT_TRUE(line.alerts);
+    EXPECT_FALSE(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "k.txt"}).alerts);
+    line = CommandLine::parse({"vantrel", "alerts"});
+    EXPECT_EQ(line.action, CommandLine::Action::Command);
+    EXPECT_EQ(line.command, "alerts");
+    EXPECT_EQ(line.run, 0);
+    EXPECT_EQ(CommandLine::parse({"vantrel", "alerts", "--run=4"}).run, 4);
+    for (const QStringList &bad : {QStringList{"vantrel", "rank", "--alerts", "--no-history", "--address", "a.com", "k"},
+                                   QStringList{"vantrel", "alerts", "--run", "0"},
+                                   QStringList{"vantrel", "alerts", "--csv"},
+                                   QStringList{"vantrel", "alerts", "--alerts"},
+                                   QStringList{"vantrel", "alerts", "x"},
+                                   QStringList{"vantrel", "history", "--alerts"}})
+        EXPECT_EQ(CommandLine::parse(bad).action, CommandLine::Action::Error) << bad.join(' ').toStdString();
+}
+
 TEST(CommandLine, JobsForRankOnly)
 {
     EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "k.txt"}).jobs, 1);

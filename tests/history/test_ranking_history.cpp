@@ -1,4 +1,5 @@
 // The ranking history file, its recorder, its CSV and the data its charts draw.
+#include "history/AlertRules.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryTrend.h"
@@ -952,8 +953,8 @@ TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
 {
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2, true);
     recordRun({QStringLiteral("鲜花")}, 1, true);
-    // The layout before ads is this one without them (nor the shared runs' names).
-    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("DROP TABLE run_tags"),
+    // Layout 2 is this one without the ads, the alerts and the shared runs' names.
+    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("DROP TABLE alerts"), QStringLiteral("DROP TABLE run_tags"),
                   QStringLiteral("PRAGMA user_version=2")});
     const QString address = QStringLiteral("www.a.com");
     const QString region = QStringLiteral("当前");
@@ -1003,6 +1004,328 @@ TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
     EXPECT_EQ(placings.front().position[0], 1);
     history.close();
     EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), 1);
+}
+
+TEST_F(RankingHistoryTest, APreviousRowIsTheLatestOfAnEarlierRunOfTheSameAddressAndRegion)
+{
+    const QString here = QStringLiteral("北京");
+    const QString a = QStringLiteral("www.a.com");
+    const QString flowers = QStringLiteral("鲜花"), tickets = QStringLiteral("机票"), hotel = QStringLiteral("酒店"),
+                  fresh = QStringLiteral("新词");
+    struct Check {
+        QString keyword;
+        QString line; // empty: a failed check
+        QList<AdEntry> ads;
+    };
+    auto run = [&](RunOrigin origin, const QString &region, const QString &address, const QList<Check> &checks) {
+        QStringList keywords;
+        for (const Check &c : checks)
+            keywords << c.keyword;
+        auto r = recorder();
+        r->begin(options(), origin, region, address, keywords);
+        for (int i = 0; i < checks.size(); ++i) {
+            const bool failed = checks[i].line.isEmpty();
+            r->record(i, checks[i].keyword, failed ? TimedOutResultLine() : checks[i].line, failed,
+                      readingWithAds(checks[i].ads), QString());
+        }
+        r->end(true);
+        return r->runId();
+    };
+    const QString none = QStringLiteral("无 推广0条 链接0条 右侧0条");
+    const QList<AdEntry> latestAds{ad(BlockHit::Promoted, 1, "rival.com"), ad(BlockHit::Promoted, 2, "www.a.com", true)};
+
+    const qint64 first = run(RunOrigin::Schedule, here, a, {{flowers, none, {}}, {tickets, QString(), {}}});
+    // Holds the flowers twice: its first check is the row.
+    const qint64 latest = run(RunOrigin::CommandLine, here, a,
+                              {{flowers, QStringLiteral("推广:第2名,共2条 链接0条 右侧0条"), latestAds},
+                               {hotel, none, {}},
+                               {flowers, none, {ad(BlockHit::Right, 1, "x.com")}}});
+    // Later, but of another region or address.
+    run(RunOrigin::Window, QStringLiteral("上海"), a, {{flowers, none, {ad(BlockHit::Link, 1, "sh.com")}}, {tickets, none, {}}});
+    run(RunOrigin::Window, here, QStringLiteral("www.b.com"), {{flowers, none, {ad(BlockHit::Link, 1, "b.com")}}, {tickets, none, {}}});
+    const qint64 current = run(RunOrigin::Schedule, here, a,
+                               {{tickets, none, {}}, {flowers, none, {}}, {hotel, none, {}}, {fresh, none, {}}});
+    run(RunOrigin::Window, here, a, {{flowers, QString(), {}}}); // later: never a previous row
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_TRUE(history.previousEntries(first).isEmpty());
+    EXPECT_FALSE(history.readFailed());
+
+    const QHash<QString, HistoryEntry> previous = history.previousEntries(current);
+    EXPECT_FALSE(history.readFailed()) << history.error().toStdString();
+    ASSERT_EQ(previous.size(), 3);
+    EXPECT_FALSE(previous.contains(fresh));
+    const HistoryEntry &flowersRow = previous[flowers];
+    EXPECT_EQ(flowersRow.runId, latest);
+    EXPECT_EQ(flowersRow.position, 0);
+    EXPECT_EQ(flowersRow.promoted.position, 2);
+    EXPECT_EQ(flowersRow.ads, latestAds);
+    EXPECT_EQ(previous[hotel].runId, latest);
+    EXPECT_TRUE(previous[hotel].ads.isEmpty());
+    // A failed check is a row like any other.
+    EXPECT_EQ(previous[tickets].runId, first);
+    EXPECT_TRUE(previous[tickets].failed);
+
+    // The schedule's runs say so.
+    EXPECT_EQ(history.run(first)->origin, RunOrigin::Schedule);
+    EXPECT_EQ(history.run(first)->originLabel(), QStringLiteral("定时"));
+}
+
+Alert alertOf(Alert::Rule rule, int position, const QString &keyword, const QString &site = QString())
+{
+    Alert alert;
+    alert.rule = rule;
+    alert.position = position;
+    alert.keyword = keyword;
+    alert.previousLine = QStringLiteral("推广:第1名,共4条 链接0条 右侧0条");
+    alert.line = QStringLiteral("推广:第3名,共4条 链接0条 右侧0条");
+    alert.site = site;
+    alert.previousRunId = 1;
+    return alert;
+}
+
+TEST_F(RankingHistoryTest, ARunsAlertsInTheListedOrderReplacedMarkedReadAndDeletedWithIt)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 3);
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+    const qint64 older = history.runs().back().id;
+    const qint64 newer = history.runs().front().id;
+
+    // Stored in any order; read by keyword place, then rule, overtaken sites as given.
+    const Alert drop = alertOf(Alert::Drop, 0, QStringLiteral("鲜花"));
+    const Alert lost = alertOf(Alert::Lost, 0, QStringLiteral("鲜花"));
+    const Alert zed = alertOf(Alert::Overtaken, 0, QStringLiteral("鲜花"), QStringLiteral("zed.com"));
+    const Alert abc = alertOf(Alert::Overtaken, 0, QStringLiteral("鲜花"), QStringLiteral("abc.com"));
+    const Alert failed = alertOf(Alert::Failed, 1, QStringLiteral("机票"));
+    ASSERT_TRUE(history.storeAlerts(newer, {failed, zed, drop, abc, lost})) << history.error().toStdString();
+    ASSERT_TRUE(history.storeAlerts(older, {alertOf(Alert::LeftPromoted, 1, QStringLiteral("机票"))}));
+    auto inRun = [](QList<Alert> alerts, qint64 run) {
+        for (Alert &a : alerts)
+            a.runId = run;
+        return alerts;
+    };
+    EXPECT_EQ(history.alerts(newer), inRun({drop, lost, zed, abc, failed}, newer));
+    EXPECT_EQ(history.unreadAlerts(), 6);
+
+    // Newest run first, with its run's time; one marked read.
+    QList<StoredAlert> latest = history.latestAlerts(100);
+    ASSERT_EQ(latest.size(), 6);
+    EXPECT_EQ(latest[0].alert.rule, Alert::Drop);
+    EXPECT_EQ(latest[0].runStarted, history.run(newer)->started);
+    EXPECT_EQ(latest[0].runDisplayAddress, QStringLiteral("www.a.com"));
+    EXPECT_EQ(latest[5].alert.runId, older);
+    EXPECT_EQ(history.latestAlerts(2).size(), 2);
+    ASSERT_TRUE(history.markAlertsRead({latest[2].id}));
+    EXPECT_EQ(history.unreadAlerts(), 5);
+
+    // Stored again (a run paused and ended again): the set is replaced, an
+    // unchanged alert keeps its mark, one that changed is unread.
+    Alert changed = lost;
+    changed.line = QStringLiteral("无 推广4条 链接0条 右侧0条");
+    ASSERT_TRUE(history.storeAlerts(newer, {drop, changed, zed, failed}));
+    EXPECT_EQ(history.alerts(newer), inRun({drop, changed, zed, failed}, newer));
+    latest = history.latestAlerts(100);
+    ASSERT_EQ(latest.size(), 5);
+    EXPECT_EQ(latest[2].alert.site, QStringLiteral("zed.com"));
+    EXPECT_TRUE(latest[2].read);
+    EXPECT_FALSE(latest[1].read);
+    ASSERT_TRUE(history.markAllAlertsRead());
+    EXPECT_EQ(history.unreadAlerts(), 0);
+
+    // A run's alerts go with it, and a deleted run takes none.
+    ASSERT_TRUE(history.deleteRun(newer));
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("alerts")), 1);
+    EXPECT_FALSE(history.storeAlerts(newer, {drop}));
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("alerts")), 1);
+    ASSERT_TRUE(history.storeAlerts(older, {}));
+    EXPECT_TRUE(history.alerts(older).isEmpty());
+}
+
+TEST_F(RankingHistoryTest, AFileOfLayoutThreeIsUpgradedInPlaceKeepingEverything)
+{
+    const QList<AdEntry> ads{ad(BlockHit::Promoted, 1, "rival.com"), ad(BlockHit::Promoted, 2, "www.a.com", true)};
+    auto r = recorder();
+    r->begin({path(), true, 20}, RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"),
+             {QStringLiteral("鲜花"), QStringLiteral("机票")});
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("推广:第2名,共2条 链接0条 右侧0条"), false, readingWithAds(ads),
+              QStringLiteral("<p>flowers</p>"));
+    r->record(1, QStringLiteral("机票"), TimedOutResultLine(), true, ResultPageReading(), QString());
+    r->end(true);
+    const qint64 run = r->runId();
+    r.reset();
+    poke(path(), {QStringLiteral("DROP TABLE alerts"), QStringLiteral("DROP TABLE run_tags"),
+                  QStringLiteral("PRAGMA user_version=3")});
+
+    // Read as it is: no alerts, and no error for it; the file stays as it was.
+    const QByteArray before = TestSupport::readFile(path());
+    {
+        RankingHistory reader;
+        ASSERT_TRUE(reader.open(path(), RankingHistory::Mode::Read)) << reader.error().toStdString();
+        EXPECT_TRUE(reader.alerts(run).isEmpty());
+        EXPECT_TRUE(reader.latestAlerts(10).isEmpty());
+        EXPECT_EQ(reader.unreadAlerts(), 0);
+        EXPECT_FALSE(reader.readFailed()) << reader.error().toStdString();
+        EXPECT_EQ(reader.entriesWithAds(run).front().ads, ads);
+    }
+    EXPECT_EQ(TestSupport::readFile(path()), before);
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write)) << history.error().toStdString();
+    ASSERT_EQ(history.runs().size(), 1);
+    const HistoryRun kept = history.runs().front();
+    EXPECT_EQ(kept.id, run);
+    EXPECT_EQ(kept.origin, RunOrigin::CommandLine);
+    EXPECT_EQ(kept.state, HistoryRun::State::Done);
+    EXPECT_EQ(kept.promoted, 1);
+    EXPECT_EQ(kept.failed, 1);
+    const QList<HistoryEntry> entries = history.entriesWithAds(run);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].ads, ads);
+    EXPECT_EQ(entries[0].promoted.position, 2);
+    EXPECT_TRUE(entries[1].failed);
+    EXPECT_EQ(history.page(entries[0].id), QStringLiteral("<p>flowers</p>"));
+    EXPECT_TRUE(history.alerts(run).isEmpty());
+    EXPECT_FALSE(history.readFailed());
+    ASSERT_TRUE(history.storeAlerts(run, {alertOf(Alert::Failed, 1, QStringLiteral("机票"))}));
+    EXPECT_EQ(history.alerts(run).size(), 1);
+    history.close();
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("alerts")), 1);
+
+    // A newer layout than this program's is refused, alerts or not.
+    setVersion(path(), RankingHistory::kSchemaVersion + 1);
+    EXPECT_FALSE(history.open(path(), RankingHistory::Mode::Write));
+}
+
+// Alerts at a run's end, through the recorder as the runs use it.
+class RecordedAlertsTest : public RankingHistoryTest {
+protected:
+    static QString promotedAt(short place) { return QStringLiteral("推广:第%1名,共5条 链接0条 右侧0条").arg(place); }
+
+    // Keyword `i` found in the promoted block at `place` (0: not shown), after `rivals`.
+    static void check(HistoryRecorder &r, int i, const QString &keyword, short place, const QStringList &rivals = {})
+    {
+        QList<AdEntry> ads;
+        for (const QString &rival : rivals)
+            ads << ad(BlockHit::Promoted, short(ads.size() + 1), rival);
+        if (place > 0)
+            ads << ad(BlockHit::Promoted, place, "www.a.com", true);
+        r.record(i, keyword, place > 0 ? promotedAt(place) : QStringLiteral("无 推广5条 链接0条 右侧0条"), false,
+                 readingWithAds(ads), QString());
+    }
+
+    static QStringList rulesOf(const QList<Alert> &alerts)
+    {
+        QStringList found;
+        for (const Alert &a : alerts)
+            found << a.keyword + QLatin1Char(' ') + AlertRuleName(a.rule) + QLatin1Char(' ') + a.site;
+        return found;
+    }
+
+    const QString flowers = QStringLiteral("鲜花"), tickets = QStringLiteral("机票"), hotel = QStringLiteral("酒店");
+};
+
+TEST_F(RecordedAlertsTest, AFirstRunRaisesNoneAndAPausedRunEndedAgainRaisesEachOnce)
+{
+    const QStringList keywords{flowers, tickets, hotel};
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 1);
+    check(*r, 1, tickets, 1);
+    check(*r, 2, hotel, 2);
+    r->end(true);
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+
+    // Paused after the first keyword: its alerts are raised at the pause.
+    r->begin(options(), RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 3, {"rival.com", "www.other.com/x"});
+    r->end(false);
+    const qint64 run = r->runId();
+    EXPECT_EQ(rulesOf(r->newAlerts()), (QStringList{QStringLiteral("鲜花 drop "), QStringLiteral("鲜花 overtaken rival.com"),
+                                                  QStringLiteral("鲜花 overtaken other.com")}));
+    r->resume(keywords, 1);
+    check(*r, 1, tickets, 0);
+    r->record(2, hotel, TimedOutResultLine(), true, ResultPageReading(), QString()); // failed once: nothing
+    r->end(true);
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    EXPECT_EQ(r->runId(), run);
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("机票 lost ")});
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<Alert> stored = history.alerts(run);
+    EXPECT_EQ(rulesOf(stored), (QStringList{QStringLiteral("鲜花 drop "), QStringLiteral("鲜花 overtaken rival.com"),
+                                          QStringLiteral("鲜花 overtaken other.com"), QStringLiteral("机票 lost ")}));
+    EXPECT_EQ(stored[0].previousLine, promotedAt(1));
+    EXPECT_EQ(stored[0].line, promotedAt(3));
+    EXPECT_EQ(stored[0].previousRunId, history.runs().back().id);
+    history.close();
+
+    // The rules come with the options: only `failed` on.
+    HistoryRecorder::Options only = options();
+    only.alertRules = AlertRules{false, 2, false, false, true, false};
+    r->begin(only, RunOrigin::Schedule, QStringLiteral("当前"), QStringLiteral("www.a.com"), keywords);
+    check(*r, 0, flowers, 5, {"new.com"});
+    check(*r, 1, tickets, 0);
+    r->record(2, hotel, TimedOutResultLine(), true, ResultPageReading(), QString());
+    r->end(true);
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("酒店 failed ")});
+}
+
+TEST_F(RecordedAlertsTest, ResultsMovedToANewRunTakeTheirAlertsAlongAndRaiseThemOnce)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers, tickets});
+    check(*r, 0, flowers, 1);
+    check(*r, 1, tickets, 1);
+    r->end(true);
+
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers, tickets});
+    check(*r, 0, flowers, 0);
+    check(*r, 1, tickets, 0);
+    r->end(false);
+    const qint64 paused = r->runId();
+    EXPECT_EQ(r->newAlerts().size(), 2);
+    // The flowers deleted while paused: the tickets' result goes on in a new run.
+    r->resume({tickets, hotel}, 1);
+    ASSERT_NE(r->runId(), paused);
+    check(*r, 1, hotel, 1);
+    r->end(true);
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(rulesOf(history.alerts(paused)), QStringList{QStringLiteral("鲜花 lost ")});
+    const QList<Alert> moved = history.alerts(r->runId());
+    EXPECT_EQ(rulesOf(moved), QStringList{QStringLiteral("机票 lost ")});
+    EXPECT_EQ(moved.front().position, 0);
+}
+
+TEST_F(RecordedAlertsTest, AlertsThatCannotBeKeptAreToldOnceAndTheRunIsKept)
+{
+    auto r = recorder();
+    r->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers});
+    check(*r, 0, flowers, 1);
+    r->end(true);
+    poke(path(), {QStringLiteral("DROP TABLE alerts")}); // damage past the history
+
+    r->begin(options(), RunOrigin::CommandLine, QStringLiteral("当前"), QStringLiteral("www.a.com"), {flowers});
+    check(*r, 0, flowers, 0);
+    r->end(false);
+    // Found, if not kept: still told.
+    EXPECT_EQ(rulesOf(r->newAlerts()), QStringList{QStringLiteral("鲜花 lost ")});
+    r->resume({flowers}, 1);
+    r->end(true);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().startsWith(HistoryRecorder::alertsNotKeptMessage(QString()))) << m_log.front().toStdString();
+    EXPECT_TRUE(r->newAlerts().isEmpty());
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.runs().front().state, HistoryRun::State::Done);
+    EXPECT_EQ(history.runs().front().checked, 1);
 }
 
 } // namespace
