@@ -1006,7 +1006,7 @@ TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
     EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), 1);
 }
 
-TEST_F(RankingHistoryTest, APreviousRowIsTheLatestOfAnEarlierRunOfTheSameAddressAndRegion)
+TEST_P(EveryHistoryTest, APreviousRowIsTheLatestOfAnEarlierRunOfTheSameAddressAndRegion)
 {
     const QString here = QStringLiteral("北京");
     const QString a = QStringLiteral("www.a.com");
@@ -1086,7 +1086,7 @@ Alert alertOf(Alert::Rule rule, int position, const QString &keyword, const QStr
     return alert;
 }
 
-TEST_F(RankingHistoryTest, ARunsAlertsInTheListedOrderReplacedMarkedReadAndDeletedWithIt)
+TEST_P(EveryHistoryTest, ARunsAlertsInTheListedOrderReplacedMarkedReadAndDeletedWithIt)
 {
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 3);
