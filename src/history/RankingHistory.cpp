@@ -366,7 +366,31 @@ struct RankingHistory::Statements {
         , counts(db)
         , page(db)
         , ad(db)
+        , whole(db)
     {
+        // On a server each statement is a round trip: a keyword's write is one
+        // statement there, its ads passed as arrays.
+        if (server) {
+            ok = whole.prepare(QStringLiteral(
+                "WITH e AS (INSERT INTO entries (run_id, position, keyword, line, category, failed,"
+                " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
+                " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id),"
+                " c AS (UPDATE runs SET checked = checked + 1,"
+                " promoted = promoted + CASE WHEN CAST(? AS integer) = 1 THEN 1 ELSE 0 END,"
+                " link = link + CASE WHEN CAST(? AS integer) = 2 THEN 1 ELSE 0 END,"
+                " right_side = right_side + CASE WHEN CAST(? AS integer) = 3 THEN 1 ELSE 0 END,"
+                " none = none + CASE WHEN CAST(? AS integer) = 4 THEN 1 ELSE 0 END,"
+                " failed = failed + CASE WHEN CAST(? AS integer) = 5 THEN 1 ELSE 0 END"
+                " WHERE id = ? RETURNING id),"
+                " p AS (INSERT INTO pages (entry_id, run_id, html)"
+                " SELECT e.id, CAST(? AS bigint), CAST(? AS bytea) FROM e WHERE CAST(? AS bytea) IS NOT NULL),"
+                " a AS (INSERT INTO ads (entry_id, block, position, address, site, yours)"
+                " SELECT e.id, x.block, x.position, x.address, x.site, x.yours FROM e,"
+                " unnest(CAST(? AS integer[]), CAST(? AS integer[]), CAST(? AS text[]), CAST(? AS text[]),"
+                " CAST(? AS integer[])) AS x(block, position, address, site, yours))"
+                " SELECT e.id, (SELECT count(*) FROM c) FROM e"));
+            return;
+        }
         ok = entry.prepare(QStringLiteral(
                  "INSERT INTO entries (run_id, position, keyword, line, category, failed,"
                  " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
@@ -388,8 +412,30 @@ struct RankingHistory::Statements {
     QSqlQuery counts;
     QSqlQuery page;
     QSqlQuery ad;
+    QSqlQuery whole;
     bool ok = false;
 };
+
+namespace {
+
+// An array literal of PostgreSQL's, for a parameter cast to integer[] or text[].
+QString arrayLiteral(const QStringList &items, bool quoted)
+{
+    QStringList out;
+    out.reserve(items.size());
+    for (const QString &item : items) {
+        if (!quoted) {
+            out << item;
+            continue;
+        }
+        QString escaped = item;
+        escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        out << QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + out.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
 
 RankingHistory::RankingHistory() = default;
 
@@ -885,8 +931,58 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     }
 }
 
+bool RankingHistory::writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
+{
+    const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
+    QSqlQuery &q = m_statements->whole;
+    q.addBindValue(entry.runId);
+    q.addBindValue(entry.position);
+    q.addBindValue(entry.keyword);
+    q.addBindValue(entry.line);
+    q.addBindValue(int(category));
+    q.addBindValue(entry.failed ? 1 : 0);
+    const QVariant null{QMetaType(QMetaType::Int)};
+    for (const BlockHit &hit : {entry.promoted, entry.link, entry.right}) {
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.count)));
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
+    }
+    q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
+    for (int i = 0; i < 5; ++i)
+        q.addBindValue(int(category));
+    q.addBindValue(entry.runId);
+    q.addBindValue(entry.runId);
+    const QVariant html = page.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(page);
+    q.addBindValue(html);
+    q.addBindValue(html);
+    // A failed check read no page: it has no ads, whatever it was given.
+    QStringList blocks, positions, addresses, sites, yours;
+    for (qsizetype i = 0; !entry.failed && i < entry.ads.size(); ++i) {
+        const AdEntry &a = entry.ads[i];
+        blocks << QString::number(a.block);
+        positions << QString::number(a.position);
+        addresses << a.address;
+        sites << AdSiteOf(a.address);
+        yours << (a.yours ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    q.addBindValue(arrayLiteral(blocks, false));
+    q.addBindValue(arrayLiteral(positions, false));
+    q.addBindValue(arrayLiteral(addresses, true));
+    q.addBindValue(arrayLiteral(sites, true));
+    q.addBindValue(arrayLiteral(yours, false));
+    // One statement, so one transaction of its own: all of it or nothing.
+    const bool ok = q.exec() && q.next();
+    *error = q.lastError();
+    const bool counted = ok && q.value(1).toInt() == 1;
+    q.finish();
+    if (ok && !counted)
+        m_error = QStringLiteral("这次查询的记录已被删除");
+    return counted;
+}
+
 bool RankingHistory::writeEntry(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
 {
+    if (m_server)
+        return writeEntryOnServer(entry, page, error);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // One write: the entry, its run's counts and its page together.
     if (!db.transaction()) {

@@ -267,6 +267,7 @@ private:
     qint64 insertedId(QSqlQuery &q) const;
     // One keyword's write in one transaction; its error when it failed.
     bool writeEntry(const HistoryEntry &entry, const QByteArray &page, QSqlError *error);
+    bool writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error);
     // The entries matching the bound values: `whereAndOrder` is a WHERE clause
     // with a "?" for each and its ORDER BY.
     QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariantList &values) const;

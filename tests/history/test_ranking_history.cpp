@@ -1481,3 +1481,26 @@ TEST_F(ServerHistoryTest, AServerOutOfReachLosesTheHistoryNotTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// Addresses are text from the page: whatever they hold comes back as it was.
+TEST_P(EveryHistoryTest, AnAdsAddressComesBackAsItWasWhateverItHolds)
+{
+    const QList<AdEntry> ads{ad(BlockHit::Promoted, 1, "a\"b.com"), ad(BlockHit::Promoted, 2, "c\\d.com/\\\""),
+                             ad(BlockHit::Promoted, 3, "{e},f.com"), ad(BlockHit::Link, 1, "NULL"),
+                             ad(BlockHit::Link, 2, ""), ad(BlockHit::Right, 1, "鲜花'网.com 空 格", true)};
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {QStringLiteral("鲜花")});
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("无 推广3条 链接2条 右侧1条"), false, readingWithAds(ads),
+              QString());
+    r->end(true);
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryEntry> entries = history.entriesWithAds(r->runId());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front().ads, ads);
+}
+
+} // namespace
