@@ -206,6 +206,22 @@ void BM_KeywordOverAMillionRows(benchmark::State &state)
 }
 BENCHMARK(BM_KeywordOverAMillionRows)->Arg(0)->Arg(1)->ArgName("server")->Unit(benchmark::kMillisecond);
 
+// Of the above, what opening the history costs: reaching the database and reading its layout.
+void BM_OpenHistory(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    state.SetLabel(kindName(kind));
+    const QString where = bigHistory(kind);
+    for (auto _ : state) {
+        RankingHistory history;
+        if (!history.open(where, RankingHistory::Mode::Read)) {
+            state.SkipWithError(history.error().toUtf8().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenHistory)->Arg(0)->Arg(1)->ArgName("server")->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -704,16 +704,19 @@ std::optional<int> RankingHistory::serverSchemaVersion() const
 {
     // The version lives in a table of its own, made with the others.
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT to_regclass('history_layout') IS NOT NULL,"
-                               " (SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema())"))
-        || !q.next()) {
+    // The layout's table first: the others are counted only in a database without it.
+    if (!q.exec(QStringLiteral("SELECT to_regclass('history_layout') IS NOT NULL")) || !q.next()) {
         fail(QStringLiteral("数据库不是排名历史,或无法读取"), q.lastError().text());
         return std::nullopt;
     }
     const bool ours = q.value(0).toBool();
-    const int tables = q.value(1).toInt();
     if (!ours) {
-        if (tables > 0) {
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"))
+            || !q.next()) {
+            fail(QStringLiteral("数据库不是排名历史,或无法读取"), q.lastError().text());
+            return std::nullopt;
+        }
+        if (q.value(0).toInt() > 0) {
             fail(QStringLiteral("数据库 %1 不是排名历史").arg(m_path), QString());
             return std::nullopt;
         }
