@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Keeps one batch run in the ranking history as it goes: the run (in the file
 // with its first keyword), every keyword as soon as it is checked (one write
@@ -27,6 +28,14 @@ class HistoryRecorder
 {
 public:
     struct Options {
+        // Written as {path, keepPages, keepPagesRuns} by most callers: the rules
+        // have their defaults (every rule on) unless given.
+        Options(QString path = QString(), bool keepPages = false,
+                int keepPagesRuns = RankingHistory::kDefaultKeepPagesRuns, AlertRules alertRules = AlertRules())
+            : path(std::move(path)), keepPages(keepPages), keepPagesRuns(keepPagesRuns), alertRules(alertRules)
+        {
+        }
+
         QString path;                 // the history file
         bool keepPages = false;       // store each keyword's results page
         int keepPagesRuns = RankingHistory::kDefaultKeepPagesRuns;
