@@ -57,7 +57,7 @@ sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.i
 . bench/process_memory.sh
 
 # Samples the memory of the given processes, summed, every half second until
-# they have all ended; sets last_kib (while keywords were still being checked)
+# they have all ended; sets last_kib (while every part was still checking)
 # and peak_kib.
 sample() {
   local kib pid alive checking
@@ -71,8 +71,10 @@ sample() {
       fi
     done
     [ "$alive" -eq 1 ] || break
-    # Every part still checking: none has printed its statistics yet.
-    for f in "$work"/*.out; do grep -q '^查看排名完成' "$f" 2>/dev/null || checking=1; done
+    # "At the end": the last sample while every part was still checking, none
+    # having printed its statistics yet.
+    checking=1
+    for f in "$work"/*.out; do grep -q '^查看排名完成' "$f" 2>/dev/null && checking=0; done
     [ "$checking" -eq 0 ] || last_kib=$kib
     [ "$kib" -gt "$peak_kib" ] && peak_kib=$kib
     sleep 0.5
