@@ -1644,8 +1644,14 @@ bool RankingHistory::storeAlerts(qint64 runId, const QList<Alert> &alerts)
     if (!isWritable())
         return fail(QStringLiteral("文件是只读的"), QString());
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
+    // The parts of a shared run store its alerts at their ends, maybe at the
+    // same instant: each takes the write first (a file's transaction that
+    // reads first cannot wait for another writer) and the run's row with it,
+    // so that the second replaces the first's alerts rather than adding to them.
+    if (m_server && !db.transaction())
         return fail(QStringLiteral("写入失败"), db.lastError().text());
+    if (!m_server && !exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     auto abandon = [&](const QString &why) {
         db.rollback();
         return fail(QStringLiteral("写入失败"), why);
@@ -1658,7 +1664,8 @@ bool RankingHistory::storeAlerts(qint64 runId, const QList<Alert> &alerts)
     };
 
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM runs WHERE id = ?"));
+    q.prepare(m_server ? QStringLiteral("SELECT 1 FROM runs WHERE id = ? FOR UPDATE")
+                       : QStringLiteral("SELECT 1 FROM runs WHERE id = ?"));
     q.addBindValue(runId);
     if (!q.exec())
         return abandon(q.lastError().text());

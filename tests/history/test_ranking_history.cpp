@@ -1504,3 +1504,47 @@ TEST_P(EveryHistoryTest, AnAdsAddressComesBackAsItWasWhateverItHolds)
 }
 
 } // namespace
+
+namespace {
+
+// The parts of a shared run each store its alerts at their end, perhaps at the
+// same instant: the run keeps one set, the last stored, never both.
+TEST_P(EveryHistoryTest, AlertsStoredAtOnceByTwoPartsAreKeptOnce)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 3);
+    qint64 run = 0;
+    {
+        RankingHistory history;
+        ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+        run = history.runs().front().id;
+    }
+    const QList<Alert> alerts{alertOf(Alert::Drop, 0, QStringLiteral("鲜花")),
+                              alertOf(Alert::Failed, 1, QStringLiteral("机票"))};
+    QString errors[2];
+    {
+        std::vector<std::thread> parts;
+        for (int k = 0; k < 2; ++k) {
+            parts.emplace_back([&, k] {
+                RankingHistory history;
+                if (!history.open(path(), RankingHistory::Mode::Write)) {
+                    errors[k] = history.error();
+                    return;
+                }
+                for (int i = 0; i < 30; ++i) {
+                    if (!history.storeAlerts(run, alerts))
+                        errors[k] = history.error();
+                }
+            });
+        }
+        for (std::thread &t : parts)
+            t.join();
+    }
+    for (const QString &error : errors)
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.alerts(run).size(), alerts.size());
+}
+
+} // namespace
