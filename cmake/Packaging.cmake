@@ -25,13 +25,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries the programs link come from dpkg-shlibdeps (with them the
 # engine's helper process, libqt6webenginecore6-bin, which the engine library's
 # own dependency information names); these are what it cannot see: Qt's
-# Chinese texts, a font with Chinese characters, and the SQLite driver that
-# Qt SQL loads as a plugin.
+# Chinese texts, a font with Chinese characters, and the SQLite and
+# PostgreSQL drivers that Qt SQL loads as plugins (the latter for a history
+# shared on a database server).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends
     qt6-translations-l10n
     "fonts-wqy-microhei | fonts-noto-cjk"
-    libqt6sql6-sqlite)
+    libqt6sql6-sqlite
+    libqt6sql6-psql)
 list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Links open in the default web browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)

@@ -50,7 +50,7 @@ echo "Recommends: $(field Recommends)"
 tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//' | sed '/^$/d' | sort -u >"$work/depends.txt"
 declared() { grep -qxF "$1" "$work/depends.txt"; }
 
-for p in libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-microhei libqt6sql6-sqlite libqt6charts6; do
+for p in libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-microhei libqt6sql6-sqlite libqt6sql6-psql libqt6charts6; do
   declared "$p" || fail "does not depend on $p"
 done
 if grep -E -- '-dev$|^(cmake|build-essential|g\+\+|googletest|libgtest.*|libbenchmark.*|xvfb|xauth|ccache)$' \

@@ -9,6 +9,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libqt6sql6-sqlite qt6-charts-dev
+  libqt6sql6-psql postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream

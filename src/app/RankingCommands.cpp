@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -111,10 +112,26 @@ int RunParseCommand(const CommandLine &line, int argc, char **argv)
     return 0;
 }
 
-int RunRankCommand(const CommandLine &line, int argc, char **argv)
+int RunRankCommand(const CommandLine &given, int argc, char **argv)
 {
+    CommandLine line = given;
     if (!acceptableAddress(line.address))
         return 2;
+    QHash<QString, QString> environment;
+    const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : process.keys())
+        environment.insert(name, process.value(name));
+    if (!line.resolveShard(environment)) {
+        printErr(QStringLiteral("vantrel: ") + line.error + QLatin1Char('\n'));
+        return 2;
+    }
+    AppPaths::setHistoryOverride(line.history);
+    // A password in the address is a mistake to mend before the run, not a history lost in it.
+    const QString refused = line.noHistory ? QString() : RankingHistory::addressProblem(AppPaths::historyLocation());
+    if (!refused.isEmpty()) {
+        printErr(QStringLiteral("vantrel: ") + refused + QLatin1Char('\n'));
+        return 2;
+    }
     const QString region = line.region.isEmpty() ? QStringLiteral("当前") : line.region;
     HeadlessSession session(argc, argv);
 
@@ -124,7 +141,54 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
         return 2;
     }
 
-    const QStringList &keywords = read.lines;
+    // The run goes into the history from its first keyword on (a run refused
+    // for want of a sign-in is none); however many panes, it is one run. A
+    // run shared by name is joined before anything is checked.
+    std::optional<HistoryRecorder> recorder;
+    if (!line.noHistory)
+        recorder.emplace([](const QString &message) { printErr(QStringLiteral("vantrel: ") + message + QLatin1Char('\n')); });
+    Settings settings;
+    auto recorderOptions = [&settings] {
+        LoadSettings(settings, AppPaths::settingsFile());
+        return HistoryRecorder::Options{AppPaths::historyLocation(), Settings::flag(settings.KeepPages),
+                                        settings.KeepPagesRuns, AlertRulesOf(settings.Schedule)};
+    };
+    const QString displayAddress = line.address.trimmed();
+    QSet<int> held;
+    if (recorder && !line.runTag.isEmpty()) {
+        switch (recorder->join(recorderOptions(), line.runTag.trimmed(), RunOrigin::CommandLine, region,
+                               displayAddress, read.lines)) {
+        case HistoryRecorder::Joining::Refused:
+            printErr(QStringLiteral("vantrel: ") + recorder->refusal() + QLatin1Char('\n'));
+            return 2;
+        case HistoryRecorder::Joining::Joined:
+            if (line.resume)
+                held = recorder->checkedPositions();
+            break;
+        case HistoryRecorder::Joining::NotKept:
+            break;
+        }
+    }
+
+    // This process's part of the list, in the file's order: `places` are the
+    // keywords' places in the file, which the history keeps.
+    QStringList keywords;
+    QList<int> places;
+    for (int i = 0; i < read.lines.size(); ++i) {
+        if (line.shards > 0 && i % line.shards != line.shard - 1)
+            continue;
+        if (held.contains(i))
+            continue;
+        keywords << read.lines[i];
+        places << i;
+    }
+    if (line.shards > 0 || line.resume)
+        printErr(QStringLiteral("part %1/%2: %3 of %4 keywords to check%5\n")
+                     .arg(line.shards > 0 ? line.shard : 1)
+                     .arg(line.shards > 0 ? line.shards : 1)
+                     .arg(keywords.size())
+                     .arg(read.lines.size())
+                     .arg(line.resume ? QStringLiteral(" (%1 already in the run)").arg(held.size()) : QString()));
     const qsizetype count = keywords.size();
     // Lines go out in the file's order, each as soon as every keyword before it is done.
     std::vector<std::optional<QString>> lines(static_cast<size_t>(count));
@@ -135,23 +199,10 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
     clock.start();
     const QDateTime started = QDateTime::currentDateTime();
 
-    // The run goes into the history from its first keyword on (a run refused
-    // for want of a sign-in is none); however many panes, it is one run.
-    std::optional<HistoryRecorder> recorder;
-    if (!line.noHistory)
-        recorder.emplace([](const QString &message) { printErr(QStringLiteral("vantrel: ") + message + QLatin1Char('\n')); });
-    Settings settings;
-    auto startRecording = [&] {
-        LoadSettings(settings, AppPaths::settingsFile());
-        recorder->begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
-                         AlertRulesOf(settings.Schedule)},
-                        RunOrigin::CommandLine, region, line.address.trimmed(), keywords);
-    };
-
     RankListCallbacks callbacks;
     callbacks.starting = [&](qsizetype i) {
-        if (recorder && i == 0)
-            startRecording();
+        if (recorder && line.runTag.isEmpty() && i == 0)
+            recorder->begin(recorderOptions(), RunOrigin::CommandLine, region, displayAddress, keywords);
         if (line.jobs == 1)
             printErr(QStringLiteral("[%1/%2] %3\n").arg(i + 1).arg(count).arg(keywords[i]));
     };
@@ -160,7 +211,7 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
         if (result.failed)
             ++failed;
         if (recorder)
-            recorder->record(int(i), keywords[i], result.line, result.failed, result.reading, result.bodyHtml);
+            recorder->record(places[int(i)], keywords[i], result.line, result.failed, result.reading, result.bodyHtml);
         if (line.jobs > 1) {
             const double minutes = qMax<qint64>(1, clock.elapsed()) / 60000.0;
             printErr(QStringLiteral("[%1/%2] %3 (%4 keywords/min)\n")
@@ -211,6 +262,9 @@ int RunRankCommand(const CommandLine &line, int argc, char **argv)
         run.region = region;
         postAlerts(settings, run, alerts);
     }
+    // A job runner retries a part whose history was not kept (with --resume).
+    if (recorder && recorder->lost())
+        return 6;
     if (!alerts.isEmpty())
         return kAlertsStatus;
     // A scheduled run tells a failed check by the status alone; the lines
@@ -242,17 +296,20 @@ int printAnswer(const HistoryAnswer &answer)
 int RunHistoryCommand(const CommandLine &line, int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return printAnswer(AnswerHistoryQuery(AppPaths::historyFile(), {line.keyword, line.run, line.csv}));
+    AppPaths::setHistoryOverride(line.history);
+    return printAnswer(AnswerHistoryQuery(AppPaths::historyLocation(), {line.keyword, line.run, line.csv}));
 }
 
 int RunCompetitorsCommand(const CommandLine &line, int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return printAnswer(AnswerCompetitorQuery(AppPaths::historyFile(), {line.run, line.keyword, line.csv}));
+    AppPaths::setHistoryOverride(line.history);
+    return printAnswer(AnswerCompetitorQuery(AppPaths::historyLocation(), {line.run, line.keyword, line.csv}));
 }
 
 int RunAlertsCommand(const CommandLine &line, int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return printAnswer(AnswerAlertQuery(AppPaths::historyFile(), line.run));
+    AppPaths::setHistoryOverride(line.history);
+    return printAnswer(AnswerAlertQuery(AppPaths::historyLocation(), line.run));
 }

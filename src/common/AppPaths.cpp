@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 
+#include "IniFile.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -208,6 +210,34 @@ QString historyFile()
 {
     const QFileInfo info(settingsFile());
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".history.db"));
+}
+
+namespace {
+
+QString &historyOverride()
+{
+    static QString location;
+    return location;
+}
+
+} // namespace
+
+void setHistoryOverride(const QString &location)
+{
+    historyOverride() = location.trimmed();
+}
+
+QString historyLocation()
+{
+    QString location = historyOverride();
+    // Read at each use: the window's next run follows a changed setting.
+    if (location.isEmpty())
+        location = IniFile::load(settingsFile()).value(QStringLiteral("选项"), QStringLiteral("History")).value_or(QString()).trimmed();
+    if (location.isEmpty())
+        return historyFile();
+    if (location.contains(QLatin1String("://")))
+        return location;
+    return QFileInfo(settingsFile()).dir().absoluteFilePath(location);
 }
 
 } // namespace AppPaths

@@ -55,8 +55,14 @@ void setSettingsFile(const QString &path);
 QString settingsFile();
 SettingsOrigin settingsOrigin();
 QString browserProfileDir();
-// The ranking history, beside the settings file.
+// The ranking history's file, beside the settings file.
 QString historyFile();
+// Where the ranking history is kept: --history when given, else the setting
+// History of section "选项" (a file, relative to the settings folder, or a
+// PostgreSQL address), else historyFile().
+QString historyLocation();
+// --history; empty: the settings decide.
+void setHistoryOverride(const QString &location);
 QString cacheDir();
 
 // The engine cache of one profile folder: a folder of cacheDir() of its own,

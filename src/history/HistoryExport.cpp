@@ -81,6 +81,11 @@ QString runLine(const HistoryRun &run)
 
 } // namespace
 
+QString NotCheckedLine()
+{
+    return QStringLiteral("未查询");
+}
+
 HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery &query)
 {
     HistoryAnswer answer;
@@ -106,6 +111,8 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
     }
 
     QList<HistoryEntry> entries;
+    // A shared run's whole list: the keywords no part has checked yet stay in it.
+    QStringList missing;
     if (!query.keyword.isEmpty()) {
         const QList<HistoryEntry> found = history.keywordHistory(query.keyword);
         if (history.readFailed())
@@ -126,6 +133,13 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
         entries = history.entries(query.run);
         if (history.readFailed())
             return unreadable();
+        missing = history.runKeywords(query.run);
+        if (history.readFailed())
+            return unreadable();
+        for (const HistoryEntry &e : entries) {
+            if (e.position >= 0 && e.position < missing.size())
+                missing[e.position].clear();
+        }
     }
     if (!query.keyword.isEmpty() && entries.isEmpty()) {
         answer.status = HistoryAnswer::Status::NotFound;
@@ -143,12 +157,22 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
         answer.output = csv.bytes();
         return answer;
     }
+    // In the list's order, a keyword not checked yet in its place.
+    qsizetype next = 0;
+    auto missingUpTo = [&](qsizetype position) {
+        for (; next < qMin(position, missing.size()); ++next) {
+            if (!missing[next].isEmpty())
+                answer.output += (missing[next] + QLatin1Char('\t') + NotCheckedLine() + QLatin1Char('\n')).toUtf8();
+        }
+    };
     for (const HistoryEntry &e : entries) {
+        missingUpTo(e.position);
         const QString text = query.keyword.isEmpty()
             ? e.keyword + QLatin1Char('\t') + e.line
             : QStringList{QString::number(e.runId), timeText(e.runStarted), e.runRegion, e.runDisplayAddress, e.line}
                   .join(QLatin1Char('\t'));
         answer.output += (text + QLatin1Char('\n')).toUtf8();
     }
+    missingUpTo(missing.size());
     return answer;
 }

@@ -52,4 +52,8 @@ struct HistoryAnswer {
 // ("keyword TAB line"); with --keyword: the keyword in each run ("run TAB
 // start TAB region TAB display address TAB line"), oldest first; both: the
 // keyword in that run. With csv, the same entries as CSV.
+// A run shared by several processes lists the keywords no process has
+// checked yet in their places, with the line NotCheckedLine().
 HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery &query);
+// "未查询"
+QString NotCheckedLine();

@@ -49,6 +49,40 @@ void HistoryRecorder::giveUp()
     m_history.reset();
     m_runId = 0;
     m_waiting = false;
+    m_lost = true;
+}
+
+HistoryRecorder::Joining HistoryRecorder::join(const Options &options, const QString &tag, RunOrigin origin,
+                                               const QString &region, const QString &displayAddress,
+                                               const QStringList &keywords)
+{
+    begin(options, origin, region, displayAddress, keywords);
+    m_waiting = false;
+    m_keywords.clear();
+    m_shared = true;
+    const Cost cost(m_costNs);
+    m_history = std::make_unique<RankingHistory>();
+    if (!m_history->open(m_options.path, RankingHistory::Mode::Write) || !m_history->isWritable()) {
+        giveUp();
+        return Joining::NotKept;
+    }
+    const RankingHistory::Joined joined = m_history->joinRun(tag, m_run, keywords, m_options.keepPagesRuns);
+    if (joined.mismatch) {
+        m_refusal = m_history->error();
+        m_history.reset();
+        return Joining::Refused;
+    }
+    if (joined.id == 0) {
+        giveUp();
+        return Joining::NotKept;
+    }
+    m_runId = joined.id;
+    return Joining::Joined;
+}
+
+QSet<int> HistoryRecorder::checkedPositions() const
+{
+    return m_history && m_runId != 0 ? m_history->checkedPositions(m_runId) : QSet<int>();
 }
 
 void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QString &region,
@@ -59,6 +93,9 @@ void HistoryRecorder::begin(const Options &options, RunOrigin origin, const QStr
     m_options = options;
     m_runId = 0;
     m_ended = false;
+    m_shared = false;
+    m_lost = false;
+    m_refusal.clear();
     m_history.reset();
     // The file is opened with the first keyword's write, which the run makes
     // while it waits for the next page anyway; the run starts now.
@@ -130,7 +167,10 @@ void HistoryRecorder::end(bool done)
         return;
     m_ended = true;
     const Cost cost(m_costNs);
-    if (!m_history->endRun(m_runId, done ? HistoryRun::State::Done : HistoryRun::State::Stopped)) {
+    // A shared run is done when its whole list is, whichever process ends last.
+    const bool written = m_shared ? m_history->endJoinedRun(m_runId)
+                                  : m_history->endRun(m_runId, done ? HistoryRun::State::Done : HistoryRun::State::Stopped);
+    if (!written) {
         giveUp();
         return;
     }

@@ -45,6 +45,21 @@ public:
     explicit HistoryRecorder(std::function<void(const QString &message)> log);
     ~HistoryRecorder();
 
+    // A run shared by name with other processes, each checking a part of
+    // `keywords` (RankingHistory::joinRun): joined now, before the first
+    // keyword, so that a process sent to the wrong run is stopped before it
+    // checks anything. record() then takes places in the whole list.
+    enum class Joining {
+        Joined,
+        Refused, // the name is a run of another list, address or region: refusal() says which
+        NotKept, // the history cannot be reached or written: logged, the run goes on unrecorded
+    };
+    Joining join(const Options &options, const QString &tag, RunOrigin origin, const QString &region,
+                 const QString &displayAddress, const QStringList &keywords);
+    QString refusal() const { return m_refusal; }
+    // The places in the list of the keywords the joined run holds already.
+    QSet<int> checkedPositions() const;
+
     // A new run of `keywords`; the previous one, if still open, ends as stopped.
     void begin(const Options &options, RunOrigin origin, const QString &region, const QString &displayAddress,
                const QStringList &keywords);
@@ -69,6 +84,8 @@ public:
     // Time spent on the history so far (opening, writing), in milliseconds, for the run's accounts.
     double costMs() const { return m_costNs / 1e6; }
     int writes() const { return m_writes; }
+    // The history was to be kept but is not (the log was told why).
+    bool lost() const { return m_lost; }
     // The alerts the run's last end raised that no earlier end of it raised
     // (a run paused and ended again raises each alert once), in the run's order.
     QList<Alert> newAlerts() const { return m_newAlerts; }
@@ -95,6 +112,9 @@ private:
     bool m_waiting = false; // begun, not yet in the file
     qint64 m_runId = 0;
     bool m_ended = false;
+    bool m_shared = false; // a run joined by name: done only when its whole list is
+    bool m_lost = false;
+    QString m_refusal;
     qint64 m_costNs = 0;
     int m_writes = 0;
     QList<Alert> m_newAlerts;

@@ -13,7 +13,11 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <QUrlQuery>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -22,6 +26,15 @@
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
+const QString kServerDriver = QStringLiteral("QPSQL");
+// Bounds of every wait on a database server: reaching it, one statement
+// (a lock held by another writer included), a connection gone quiet.
+constexpr int kConnectTimeoutS = 10;
+constexpr int kStatementTimeoutMs = 30000;
+// A write that another writer got in the way of is tried again this often.
+constexpr int kWriteAttempts = 5;
+// The key of the lock under which one of several first writers makes the tables.
+constexpr qint64 kSchemaLockKey = 0x76616e7472656cLL;
 // Another program writing the file (the window and a command-line run) holds
 // it only for one keyword's write.
 constexpr int kBusyTimeoutMs = 3000;
@@ -32,9 +45,9 @@ constexpr int kPageCompression = 1;
 // run number (in CSV file names, `--run N`, a recorder still writing) always
 // names the same run.
 const char kRunsColumns[] =
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " started INTEGER NOT NULL," // ms since the epoch
-    " ended INTEGER,"
+    " id %RUNID%,"
+    " started %BIG% NOT NULL," // ms since the epoch
+    " ended %BIG%,"
     " state INTEGER NOT NULL,"
     " origin INTEGER NOT NULL,"
     " region TEXT NOT NULL,"
@@ -48,16 +61,12 @@ const char kRunsColumns[] =
     " none INTEGER NOT NULL DEFAULT 0,"
     " failed INTEGER NOT NULL DEFAULT 0)";
 
-QString runsTable(const char *name)
-{
-    return QStringLiteral("CREATE TABLE %1 (").arg(QLatin1String(name)) + QLatin1String(kRunsColumns);
-}
 
 // After the runs table.
 const char *const kSchema[] = {
     "CREATE TABLE entries ("
-    " id INTEGER PRIMARY KEY,"
-    " run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " id %ROWID%,"
+    " run_id %BIG% NOT NULL REFERENCES runs(id),"
     " position INTEGER NOT NULL,"
     " keyword TEXT NOT NULL,"
     " line TEXT NOT NULL,"
@@ -66,13 +75,13 @@ const char *const kSchema[] = {
     " promoted_count INTEGER, promoted_position INTEGER,"
     " link_count INTEGER, link_position INTEGER,"
     " right_count INTEGER, right_position INTEGER,"
-    " checked_at INTEGER NOT NULL)",
+    " checked_at %BIG% NOT NULL)",
     "CREATE INDEX entries_by_run ON entries(run_id, position)",
     "CREATE INDEX entries_by_keyword ON entries(keyword, run_id)",
     "CREATE TABLE pages ("
-    " entry_id INTEGER PRIMARY KEY REFERENCES entries(id),"
-    " run_id INTEGER NOT NULL,"
-    " html BLOB NOT NULL)",
+    " entry_id %BIG% PRIMARY KEY REFERENCES entries(id),"
+    " run_id %BIG% NOT NULL,"
+    " html %BLOB% NOT NULL)",
     "CREATE INDEX pages_by_run ON pages(run_id)",
 };
 
@@ -82,13 +91,13 @@ const char *const kSchema[] = {
 // An entry written before this table has no ads here.
 const char *const kAdsSchema[] = {
     "CREATE TABLE ads ("
-    " entry_id INTEGER NOT NULL REFERENCES entries(id),"
+    " entry_id %BIG% NOT NULL REFERENCES entries(id),"
     " block INTEGER NOT NULL,"
     " position INTEGER NOT NULL,"
     " address TEXT NOT NULL,"
     " site TEXT NOT NULL,"
     " yours INTEGER NOT NULL,"
-    " PRIMARY KEY (entry_id, block, position)) WITHOUT ROWID",
+    " PRIMARY KEY (entry_id, block, position))%NOROWID%",
 };
 
 // The alerts of each run (layout 4). `position` is the keyword's place in
@@ -96,15 +105,15 @@ const char *const kAdsSchema[] = {
 // `site` is empty but for `overtaken`; `is_read` is the user's mark.
 const char *const kAlertsSchema[] = {
     "CREATE TABLE alerts ("
-    " id INTEGER PRIMARY KEY,"
-    " run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " id %ROWID%,"
+    " run_id %BIG% NOT NULL REFERENCES runs(id),"
     " position INTEGER NOT NULL,"
     " keyword TEXT NOT NULL,"
     " rule INTEGER NOT NULL,"
     " previous_line TEXT NOT NULL,"
     " line TEXT NOT NULL,"
     " site TEXT NOT NULL,"
-    " previous_run_id INTEGER NOT NULL,"
+    " previous_run_id %BIG% NOT NULL,"
     " is_read INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX alerts_by_run ON alerts(run_id, position, rule, id)",
 };
@@ -114,6 +123,51 @@ const QString kAlertColumns = QStringLiteral(
 // A run's alerts as listed: the run's order, the rules' order, then as stored (an
 // overtaken keyword's sites in page order).
 const QString kAlertOrder = QStringLiteral(" a.position, a.rule, a.id");
+
+// A run that several processes share (layout 5): its name, given by whoever
+// started them, and its whole keyword list in its order, one per line, so
+// that the keywords no process has checked yet can be shown.
+const char *const kTagsSchema[] = {
+    "CREATE TABLE run_tags ("
+    " run_id %BIG% PRIMARY KEY REFERENCES runs(id),"
+    " tag TEXT NOT NULL UNIQUE,"
+    " keywords TEXT NOT NULL)",
+};
+
+// The same statement in the words of either database.
+QString dialect(const QString &statement, bool server)
+{
+    QString s = statement;
+    // Run numbers are never given twice: AUTOINCREMENT, or a sequence that
+    // many writers at once draw from.
+    s.replace(QLatin1String("%RUNID%"), server ? QLatin1String("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                                               : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    s.replace(QLatin1String("%ROWID%"), server ? QLatin1String("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                                               : QLatin1String("INTEGER PRIMARY KEY"));
+    s.replace(QLatin1String("%BIG%"), server ? QLatin1String("BIGINT") : QLatin1String("INTEGER"));
+    s.replace(QLatin1String("%BLOB%"), server ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    s.replace(QLatin1String("%NOROWID%"), server ? QLatin1String("") : QLatin1String(" WITHOUT ROWID"));
+    s.replace(QLatin1String("%RETURNING%"), server ? QLatin1String(" RETURNING id") : QLatin1String(""));
+    return s;
+}
+
+// The server's word that another writer got in the way: a key taken
+// meanwhile, a serialization failure, a deadlock. Tried again, it goes through.
+bool anotherWriter(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("23505") || code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
+
+void backOff(int attempt)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * (attempt + 1)));
+}
+
+QString runsTable(const char *name, bool server)
+{
+    return dialect(QStringLiteral("CREATE TABLE %1 (").arg(QLatin1String(name)) + QLatin1String(kRunsColumns), server);
+}
 
 // Layout 1 to 2: the runs table made anew with AUTOINCREMENT (SQLite cannot
 // add it to a table), every run and its number kept. Numbers of runs deleted
@@ -307,19 +361,48 @@ QString HistoryRun::originLabel() const
 
 // The per-keyword write's statements, prepared once for the connection.
 struct RankingHistory::Statements {
-    explicit Statements(const QSqlDatabase &db)
+    Statements(const QSqlDatabase &db, bool server)
         : entry(db)
         , counts(db)
         , page(db)
         , ad(db)
+        , whole(db)
     {
+        // On a server each statement is a round trip: a keyword's write is one
+        // statement there, its ads passed as arrays.
+        if (server) {
+            ok = whole.prepare(QStringLiteral(
+                "WITH e AS (INSERT INTO entries (run_id, position, keyword, line, category, failed,"
+                " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
+                " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id),"
+                " c AS (UPDATE runs SET checked = checked + 1,"
+                " promoted = promoted + CASE WHEN CAST(? AS integer) = 1 THEN 1 ELSE 0 END,"
+                " link = link + CASE WHEN CAST(? AS integer) = 2 THEN 1 ELSE 0 END,"
+                " right_side = right_side + CASE WHEN CAST(? AS integer) = 3 THEN 1 ELSE 0 END,"
+                " none = none + CASE WHEN CAST(? AS integer) = 4 THEN 1 ELSE 0 END,"
+                " failed = failed + CASE WHEN CAST(? AS integer) = 5 THEN 1 ELSE 0 END"
+                " WHERE id = ? RETURNING id),"
+                " p AS (INSERT INTO pages (entry_id, run_id, html)"
+                " SELECT e.id, CAST(? AS bigint), CAST(? AS bytea) FROM e WHERE CAST(? AS bytea) IS NOT NULL),"
+                " a AS (INSERT INTO ads (entry_id, block, position, address, site, yours)"
+                " SELECT e.id, x.block, x.position, x.address, x.site, x.yours FROM e,"
+                " unnest(CAST(? AS integer[]), CAST(? AS integer[]), CAST(? AS text[]), CAST(? AS text[]),"
+                " CAST(? AS integer[])) AS x(block, position, address, site, yours))"
+                " SELECT e.id, (SELECT count(*) FROM c) FROM e"));
+            return;
+        }
         ok = entry.prepare(QStringLiteral(
                  "INSERT INTO entries (run_id, position, keyword, line, category, failed,"
                  " promoted_count, promoted_position, link_count, link_position, right_count, right_position,"
-                 " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                 " checked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%RETURNING%").replace(
+                 QLatin1String("%RETURNING%"), server ? QLatin1String(" RETURNING id") : QLatin1String("")))
              && counts.prepare(QStringLiteral(
-                 "UPDATE runs SET checked = checked + 1, promoted = promoted + (? = 1), link = link + (? = 2),"
-                 " right_side = right_side + (? = 3), none = none + (? = 4), failed = failed + (? = 5)"
+                 "UPDATE runs SET checked = checked + 1,"
+                 " promoted = promoted + CASE WHEN ? = 1 THEN 1 ELSE 0 END,"
+                 " link = link + CASE WHEN ? = 2 THEN 1 ELSE 0 END,"
+                 " right_side = right_side + CASE WHEN ? = 3 THEN 1 ELSE 0 END,"
+                 " none = none + CASE WHEN ? = 4 THEN 1 ELSE 0 END,"
+                 " failed = failed + CASE WHEN ? = 5 THEN 1 ELSE 0 END"
                  " WHERE id = ?"))
              && page.prepare(QStringLiteral("INSERT INTO pages (entry_id, run_id, html) VALUES (?, ?, ?)"))
              && ad.prepare(QStringLiteral(
@@ -329,8 +412,30 @@ struct RankingHistory::Statements {
     QSqlQuery counts;
     QSqlQuery page;
     QSqlQuery ad;
+    QSqlQuery whole;
     bool ok = false;
 };
+
+namespace {
+
+// An array literal of PostgreSQL's, for a parameter cast to integer[] or text[].
+QString arrayLiteral(const QStringList &items, bool quoted)
+{
+    QStringList out;
+    out.reserve(items.size());
+    for (const QString &item : items) {
+        if (!quoted) {
+            out << item;
+            continue;
+        }
+        QString escaped = item;
+        escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        out << QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + out.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
 
 RankingHistory::RankingHistory() = default;
 
@@ -354,6 +459,108 @@ void RankingHistory::close()
     m_writable = false;
     m_hasAds = false;
     m_hasAlerts = false;
+    m_server = false;
+}
+
+bool RankingHistory::isServerAddress(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString RankingHistory::addressProblem(const QString &location)
+{
+    if (!isServerAddress(location))
+        return QString();
+    const QUrl url(location, QUrl::StrictMode);
+    if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
+        return QStringLiteral("数据库地址中不能写密码:请把密码放进环境变量 PGPASSWORD,"
+                              "或用户主目录下的 ~/.pgpass 文件(每行 主机:端口:数据库:用户:密码,权限 0600)");
+    return QString();
+}
+
+qint64 RankingHistory::insertedId(QSqlQuery &q) const
+{
+    if (!m_server)
+        return q.lastInsertId().toLongLong();
+    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return id;
+}
+
+bool RankingHistory::openServer(const QString &address, Mode mode)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.path().size() < 2)
+        return fail(QStringLiteral("数据库地址无效:%1(应为 postgresql://用户@主机[:端口]/数据库)").arg(address), QString());
+    const QUrlQuery query(url);
+    const QString refused = addressProblem(address);
+    if (!refused.isEmpty())
+        return fail(refused, QString());
+    if (!QSqlDatabase::isDriverAvailable(kServerDriver))
+        return fail(QStringLiteral("缺少 PostgreSQL 数据库驱动(Debian 软件包 libqt6sql6-psql)"), QString());
+
+    static std::atomic<int> s_connections{0};
+    const QString name = QStringLiteral("vantrel-history-server-%1").arg(++s_connections);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kServerDriver, name);
+        if (!url.host().isEmpty())
+            db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        if (!url.userName().isEmpty())
+            db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+        // No password given: libpq takes PGPASSWORD or ~/.pgpass itself.
+        QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS),
+                            QStringLiteral("keepalives_idle=10"), QStringLiteral("keepalives_interval=5"),
+                            QStringLiteral("keepalives_count=3"), QStringLiteral("application_name=vantrel")};
+        // Further libpq settings as the address's query (sslmode=require, ...).
+        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+            options << key + QLatin1Char('=') + value;
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return fail(QStringLiteral("无法连接数据库 ") + address, why);
+        }
+    }
+    m_connection = name;
+    m_server = true;
+    m_writable = mode == Mode::Write;
+    if (!exec(QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs)))
+        return closeFailed();
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Several processes may open an empty database at the same instant: one
+    // makes (or brings up to date) the tables under a lock, the others find them made.
+    if (m_writable && (!db.transaction() || !exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey)))) {
+        fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
+        return closeFailed();
+    }
+    const std::optional<int> version = schemaVersion();
+    bool ok = version && *version <= kSchemaVersion;
+    if (ok && *version == 0 && !m_writable) {
+        // Nothing there yet: an empty history, as a file not yet made.
+        close();
+        return false;
+    }
+    if (ok && *version == 0)
+        ok = createSchema();
+    else if (ok && *version < kSchemaVersion && m_writable)
+        ok = upgradeSchema(*version);
+    if (m_writable) {
+        if (ok && !db.commit())
+            ok = fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
+        if (!ok)
+            db.rollback();
+    }
+    if (!ok)
+        return closeFailed();
+    m_hasAds = true;
+    m_hasAlerts = true;
+    return true;
 }
 
 bool RankingHistory::fail(const QString &what, const QString &detail) const
@@ -375,6 +582,8 @@ bool RankingHistory::open(const QString &path, Mode mode)
     close();
     m_error.clear();
     m_path = path;
+    if (isServerAddress(path))
+        return openServer(path, mode);
     if (!QSqlDatabase::isDriverAvailable(kDriver))
         return fail(QStringLiteral("缺少 SQLite 数据库驱动"), QString());
     const bool exists = QFileInfo::exists(path);
@@ -424,8 +633,15 @@ bool RankingHistory::open(const QString &path, Mode mode)
                 m_error = readOnlyReason;
             return true;
         }
-        if (!createSchema())
-            return closeFailed();
+        if (!createSchema()) {
+            // Another writer made the tables at the same instant: theirs will do.
+            const QString why = m_error;
+            const std::optional<int> now = schemaVersion();
+            m_error = why;
+            if (now != kSchemaVersion)
+                return closeFailed();
+            m_error.clear();
+        }
     } else if (*version < kSchemaVersion && m_writable) {
         // An older layout is read as it is; brought up to date only where it may be written.
         if (!upgradeSchema(*version))
@@ -455,11 +671,17 @@ bool RankingHistory::closeFailed()
 std::optional<int> RankingHistory::schemaVersion() const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+    if (m_server)
+        return serverSchemaVersion();
+    // Both in one read: another writer may make the tables in between.
+    if (!q.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version),"
+                               " (SELECT count(*) FROM sqlite_master)"))
+        || !q.next()) {
         fail(QStringLiteral("文件不是排名历史,或已损坏"), q.lastError().text());
         return std::nullopt;
     }
     const int version = q.value(0).toInt();
+    const int tables = q.value(1).toInt();
     if (version > kSchemaVersion) {
         fail(QStringLiteral("文件 %1 由较新版本的程序写成(格式 %2,本程序只认识到格式 %3),本程序不读也不写它")
                  .arg(m_path)
@@ -471,32 +693,77 @@ std::optional<int> RankingHistory::schemaVersion() const
     if (version > 0)
         return version;
     // No version: a new, empty file, or somebody else's database.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        fail(QStringLiteral("文件不是排名历史,或已损坏"), q.lastError().text());
-        return std::nullopt;
-    }
-    if (q.value(0).toInt() > 0) {
+    if (tables > 0) {
         fail(QStringLiteral("文件 %1 不是排名历史").arg(m_path), QString());
         return std::nullopt;
     }
     return 0;
 }
 
+std::optional<int> RankingHistory::serverSchemaVersion() const
+{
+    // The version lives in a table of its own, made with the others.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // The layout's table first: the others are counted only in a database without it.
+    if (!q.exec(QStringLiteral("SELECT to_regclass('history_layout') IS NOT NULL")) || !q.next()) {
+        fail(QStringLiteral("数据库不是排名历史,或无法读取"), q.lastError().text());
+        return std::nullopt;
+    }
+    const bool ours = q.value(0).toBool();
+    if (!ours) {
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"))
+            || !q.next()) {
+            fail(QStringLiteral("数据库不是排名历史,或无法读取"), q.lastError().text());
+            return std::nullopt;
+        }
+        if (q.value(0).toInt() > 0) {
+            fail(QStringLiteral("数据库 %1 不是排名历史").arg(m_path), QString());
+            return std::nullopt;
+        }
+        return 0;
+    }
+    if (!q.exec(QStringLiteral("SELECT max(version) FROM history_layout")) || !q.next()) {
+        fail(QStringLiteral("数据库不是排名历史,或无法读取"), q.lastError().text());
+        return std::nullopt;
+    }
+    const int version = q.value(0).toInt();
+    if (version > kSchemaVersion) {
+        fail(QStringLiteral("数据库 %1 由较新版本的程序写成(格式 %2,本程序只认识到格式 %3),本程序不读也不写它")
+                 .arg(m_path)
+                 .arg(version)
+                 .arg(kSchemaVersion),
+             QString());
+    }
+    return version;
+}
+
 bool RankingHistory::createSchema()
 {
+    QStringList statements{runsTable("runs", m_server)};
+    for (const char *statement : kSchema)
+        statements << dialect(QString::fromLatin1(statement), m_server);
+    for (const char *statement : kAdsSchema)
+        statements << dialect(QString::fromLatin1(statement), m_server);
+    for (const char *statement : kAlertsSchema)
+        statements << dialect(QString::fromLatin1(statement), m_server);
+    for (const char *statement : kTagsSchema)
+        statements << dialect(QString::fromLatin1(statement), m_server);
+    if (m_server) {
+        // In the transaction the open holds, under its lock.
+        statements << QStringLiteral("CREATE TABLE history_layout (version INTEGER NOT NULL)")
+                   << QStringLiteral("INSERT INTO history_layout (version) VALUES (%1)").arg(kSchemaVersion);
+        for (const QString &statement : statements) {
+            if (!exec(statement))
+                return fail(QStringLiteral("无法建立排名历史"), m_error);
+        }
+        return true;
+    }
     // Freed pages go back to the system when old pages are dropped.
     if (!exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL")))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         return fail(QStringLiteral("无法建立排名历史"), db.lastError().text());
-    QStringList statements{runsTable("runs")};
-    for (const char *statement : kSchema)
-        statements << QString::fromLatin1(statement);
-    for (const char *statement : kAdsSchema)
-        statements << QString::fromLatin1(statement);
-    for (const char *statement : kAlertsSchema)
-        statements << QString::fromLatin1(statement);
     for (const QString &statement : statements) {
         if (!exec(statement)) {
             db.rollback();
@@ -514,34 +781,43 @@ bool RankingHistory::upgradeSchema(int from)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // All or nothing: a file cut off in the middle stays of its old layout.
-    if (!db.transaction())
+    // (On a server the open's transaction holds it already.)
+    if (!m_server && !db.transaction())
         return fail(QStringLiteral("无法更新排名历史的格式"), db.lastError().text());
     QStringList statements;
     if (from < 2) {
-        statements << runsTable("runs_2");
+        statements << runsTable("runs_2", m_server);
         for (const char *statement : kUpgradeFrom1)
             statements << QString::fromLatin1(statement);
     }
     if (from < 3) {
         // Runs, entries and pages stay as they are; their entries simply have no ads.
         for (const char *statement : kAdsSchema)
-            statements << QString::fromLatin1(statement);
+            statements << dialect(QString::fromLatin1(statement), m_server);
     }
     if (from < 4) {
         // Runs before it raised no alerts: the table starts empty.
         for (const char *statement : kAlertsSchema)
-            statements << QString::fromLatin1(statement);
+            statements << dialect(QString::fromLatin1(statement), m_server);
     }
-    statements << QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion);
+    if (from < 5) {
+        for (const char *statement : kTagsSchema)
+            statements << dialect(QString::fromLatin1(statement), m_server);
+    }
+    statements << (m_server ? QStringLiteral("UPDATE history_layout SET version = %1").arg(kSchemaVersion)
+                            : QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     for (const QString &statement : statements) {
         QSqlQuery q(db);
         if (!q.exec(statement)) {
             const QString why = q.lastError().text();
             q.finish();
-            db.rollback();
+            if (!m_server)
+                db.rollback();
             return fail(QStringLiteral("无法更新排名历史的格式"), why);
         }
     }
+    if (m_server)
+        return true;
     if (!db.commit()) {
         const QString why = db.lastError().text();
         db.rollback();
@@ -552,6 +828,9 @@ bool RankingHistory::upgradeSchema(int from)
 
 void RankingHistory::releaseFreePages()
 {
+    // A server keeps its own free space.
+    if (m_server)
+        return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery count(db);
     if (!count.exec(QStringLiteral("PRAGMA freelist_count")) || !count.next())
@@ -603,8 +882,8 @@ qint64 RankingHistory::insertRun(const QDateTime &started, RunOrigin origin, con
                                  const QString &displayAddress, int planned, const QString &listKey)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned, list_key)"
-                             " VALUES (?, NULL, ?, ?, ?, ?, ?, ?)"));
+    q.prepare(dialect(QStringLiteral("INSERT INTO runs (started, ended, state, origin, region, display_address, planned, list_key)"
+                                     " VALUES (?, NULL, ?, ?, ?, ?, ?, ?)%RETURNING%"), m_server));
     q.addBindValue(msOf(started));
     q.addBindValue(int(HistoryRun::State::Running));
     q.addBindValue(int(origin));
@@ -613,10 +892,11 @@ qint64 RankingHistory::insertRun(const QDateTime &started, RunOrigin origin, con
     q.addBindValue(planned);
     q.addBindValue(listKey);
     if (!q.exec()) {
+        m_lastError = q.lastError();
         fail(QStringLiteral("写入失败"), q.lastError().text());
         return 0;
     }
-    return q.lastInsertId().toLongLong();
+    return insertedId(q);
 }
 
 void RankingHistory::dropOldPages(int keepPagesRuns)
@@ -625,7 +905,7 @@ void RankingHistory::dropOldPages(int keepPagesRuns)
     QSqlQuery prune(QSqlDatabase::database(m_connection, false));
     // Run ids only grow: the pages to drop are those below the oldest run kept, an index range.
     prune.prepare(QStringLiteral("DELETE FROM pages WHERE run_id < (SELECT min(id) FROM"
-                                 " (SELECT id FROM runs ORDER BY id DESC LIMIT ?))"));
+                                 " (SELECT id FROM runs ORDER BY id DESC LIMIT ?) AS newest)"));
     prune.addBindValue(qMax(1, keepPagesRuns));
     if (prune.exec() && prune.numRowsAffected() > 0)
         releaseFreePages();
@@ -637,12 +917,81 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
         return fail(QStringLiteral("文件是只读的"), QString());
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!m_statements)
-        m_statements = std::make_unique<Statements>(db);
+        m_statements = std::make_unique<Statements>(db, m_server);
     if (!m_statements->ok)
         return fail(QStringLiteral("写入失败"), m_statements->entry.lastError().text());
+    const QByteArray page = pageHtml.isEmpty() ? QByteArray() : qCompress(pageHtml.toUtf8(), kPageCompression);
+    for (int attempt = 0;; ++attempt) {
+        QSqlError error;
+        if (writeEntry(entry, page, &error))
+            return true;
+        // The run's row gone, which a server's foreign key tells: the run was deleted meanwhile.
+        if (error.nativeErrorCode() == QLatin1String("23503"))
+            return fail(QStringLiteral("写入失败"), QStringLiteral("这次查询的记录已被删除"));
+        if (!m_server || attempt + 1 >= kWriteAttempts || !anotherWriter(error))
+            return fail(QStringLiteral("写入失败"), error.isValid() ? error.text() : m_error);
+        backOff(attempt);
+    }
+}
+
+bool RankingHistory::writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
+{
+    const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
+    QSqlQuery &q = m_statements->whole;
+    q.addBindValue(entry.runId);
+    q.addBindValue(entry.position);
+    q.addBindValue(entry.keyword);
+    q.addBindValue(entry.line);
+    q.addBindValue(int(category));
+    q.addBindValue(entry.failed ? 1 : 0);
+    const QVariant null{QMetaType(QMetaType::Int)};
+    for (const BlockHit &hit : {entry.promoted, entry.link, entry.right}) {
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.count)));
+        q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
+    }
+    q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
+    for (int i = 0; i < 5; ++i)
+        q.addBindValue(int(category));
+    q.addBindValue(entry.runId);
+    q.addBindValue(entry.runId);
+    const QVariant html = page.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(page);
+    q.addBindValue(html);
+    q.addBindValue(html);
+    // A failed check read no page: it has no ads, whatever it was given.
+    QStringList blocks, positions, addresses, sites, yours;
+    for (qsizetype i = 0; !entry.failed && i < entry.ads.size(); ++i) {
+        const AdEntry &a = entry.ads[i];
+        blocks << QString::number(a.block);
+        positions << QString::number(a.position);
+        addresses << a.address;
+        sites << AdSiteOf(a.address);
+        yours << (a.yours ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    q.addBindValue(arrayLiteral(blocks, false));
+    q.addBindValue(arrayLiteral(positions, false));
+    q.addBindValue(arrayLiteral(addresses, true));
+    q.addBindValue(arrayLiteral(sites, true));
+    q.addBindValue(arrayLiteral(yours, false));
+    // One statement, so one transaction of its own: all of it or nothing.
+    const bool ok = q.exec() && q.next();
+    *error = q.lastError();
+    const bool counted = ok && q.value(1).toInt() == 1;
+    q.finish();
+    if (ok && !counted)
+        m_error = QStringLiteral("这次查询的记录已被删除");
+    return counted;
+}
+
+bool RankingHistory::writeEntry(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
+{
+    if (m_server)
+        return writeEntryOnServer(entry, page, error);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // One write: the entry, its run's counts and its page together.
-    if (!db.transaction())
-        return fail(QStringLiteral("写入失败"), db.lastError().text());
+    if (!db.transaction()) {
+        *error = db.lastError();
+        return false;
+    }
     const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
     QSqlQuery &q = m_statements->entry;
     q.addBindValue(entry.runId);
@@ -658,24 +1007,25 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     }
     q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
     bool ok = q.exec();
-    QString why = q.lastError().text();
+    *error = q.lastError();
     if (ok) {
-        const qint64 id = q.lastInsertId().toLongLong();
+        const qint64 id = insertedId(q);
         QSqlQuery &count = m_statements->counts;
         for (int i = 0; i < 5; ++i)
             count.addBindValue(int(category));
         count.addBindValue(entry.runId);
         ok = count.exec() && count.numRowsAffected() == 1;
+        *error = count.lastError();
         // No row: the run was deleted meanwhile, and its number is nobody else's.
-        if (!ok)
-            why = count.lastError().isValid() ? count.lastError().text() : QStringLiteral("这次查询的记录已被删除");
-        if (ok && !pageHtml.isEmpty()) {
-            QSqlQuery &page = m_statements->page;
-            page.addBindValue(id);
-            page.addBindValue(entry.runId);
-            page.addBindValue(qCompress(pageHtml.toUtf8(), kPageCompression));
-            ok = page.exec();
-            why = page.lastError().text();
+        if (!ok && !error->isValid())
+            m_error = QStringLiteral("这次查询的记录已被删除");
+        if (ok && !page.isEmpty()) {
+            QSqlQuery &pageInsert = m_statements->page;
+            pageInsert.addBindValue(id);
+            pageInsert.addBindValue(entry.runId);
+            pageInsert.addBindValue(page);
+            ok = pageInsert.exec();
+            *error = pageInsert.lastError();
         }
         // A failed check read no page: it has no ads, whatever it was given.
         QSqlQuery &ad = m_statements->ad;
@@ -688,14 +1038,14 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
             ad.addBindValue(AdSiteOf(a.address));
             ad.addBindValue(a.yours ? 1 : 0);
             ok = ad.exec();
-            why = ad.lastError().text();
+            *error = ad.lastError();
         }
     }
     if (!ok || !db.commit()) {
         if (ok)
-            why = db.lastError().text();
+            *error = db.lastError();
         db.rollback();
-        return fail(QStringLiteral("写入失败"), why);
+        return false;
     }
     return true;
 }
@@ -825,7 +1175,8 @@ bool RankingHistory::deleteRun(qint64 runId)
         return fail(QStringLiteral("删除失败"), db.lastError().text());
     for (const char *statement : {"DELETE FROM alerts WHERE run_id = ?", "DELETE FROM pages WHERE run_id = ?",
                                   "DELETE FROM ads WHERE entry_id IN (SELECT id FROM entries WHERE run_id = ?)",
-                                  "DELETE FROM entries WHERE run_id = ?", "DELETE FROM runs WHERE id = ?"}) {
+                                  "DELETE FROM entries WHERE run_id = ?", "DELETE FROM run_tags WHERE run_id = ?",
+                                  "DELETE FROM runs WHERE id = ?"}) {
         QSqlQuery q(db);
         q.prepare(QString::fromLatin1(statement));
         q.addBindValue(runId);
@@ -1089,6 +1440,142 @@ QList<SitePlacing> RankingHistory::sitePlacings(const QString &keyword, const QS
     return found;
 }
 
+RankingHistory::Joined RankingHistory::joinRun(const QString &tag, const HistoryRun &run, const QStringList &keywords,
+                                               int keepPagesRuns)
+{
+    Joined joined;
+    if (!isWritable()) {
+        fail(isOpen() ? QStringLiteral("文件是只读的") : QStringLiteral("排名历史没有打开"), QString());
+        return joined;
+    }
+    const QString listKey = listKeyOf(keywords);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Whoever comes first makes the run; one that lost the race to make it
+    // finds it on its next look.
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT r.id, r.list_key, r.display_address, r.region"
+                                 " FROM run_tags t JOIN runs r ON r.id = t.run_id WHERE t.tag = ?"));
+        q.addBindValue(tag);
+        if (!q.exec()) {
+            fail(QStringLiteral("读取失败"), q.lastError().text());
+            return joined;
+        }
+        if (q.next()) {
+            joined.id = q.value(0).toLongLong();
+            if (q.value(1).toString() != listKey || q.value(2).toString() != run.displayAddress
+                || q.value(3).toString() != run.region) {
+                joined.mismatch = true;
+                fail(QStringLiteral("名为 %1 的查询(第%2次)是另一个关键词文件、显示网址或地区的查询"
+                                    "(显示网址 %3,地区 %4)")
+                         .arg(tag)
+                         .arg(joined.id)
+                         .arg(q.value(2).toString(), q.value(3).toString()),
+                     QString());
+                joined.id = 0;
+                return joined;
+            }
+            q.finish();
+            // A process that joins it is checking: the run is running again.
+            QSqlQuery running(db);
+            running.prepare(QStringLiteral("UPDATE runs SET ended = NULL, state = ? WHERE id = ? AND state <> ?"));
+            running.addBindValue(int(HistoryRun::State::Running));
+            running.addBindValue(joined.id);
+            running.addBindValue(int(HistoryRun::State::Done));
+            if (!running.exec()) {
+                fail(QStringLiteral("写入失败"), running.lastError().text());
+                joined.id = 0;
+            }
+            return joined;
+        }
+        q.finish();
+        if (!db.transaction()) {
+            fail(QStringLiteral("写入失败"), db.lastError().text());
+            return joined;
+        }
+        const qint64 id = insertRun(run.started.isValid() ? run.started : QDateTime::currentDateTime(), run.origin,
+                                    run.region, run.displayAddress, int(keywords.size()), listKey);
+        QSqlError error = m_lastError;
+        bool ok = id != 0;
+        if (ok) {
+            QSqlQuery name(db);
+            name.prepare(QStringLiteral("INSERT INTO run_tags (run_id, tag, keywords) VALUES (?, ?, ?)"));
+            name.addBindValue(id);
+            name.addBindValue(tag);
+            name.addBindValue(keywords.join(QLatin1Char('\n')));
+            ok = name.exec();
+            error = name.lastError();
+        }
+        if (ok && db.commit()) {
+            joined.id = id;
+            joined.made = true;
+            dropOldPages(keepPagesRuns);
+            return joined;
+        }
+        if (ok)
+            error = db.lastError();
+        db.rollback();
+        fail(QStringLiteral("写入失败"), error.text());
+        backOff(attempt);
+    }
+    return joined;
+}
+
+QStringList RankingHistory::runKeywords(qint64 runId) const
+{
+    m_readFailed = false;
+    QStringList found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT keywords FROM run_tags WHERE run_id = ?"));
+    q.addBindValue(runId);
+    readRows(q, [&found](const QSqlQuery &row) { found = row.value(0).toString().split(QLatin1Char('\n')); });
+    return found;
+}
+
+QString RankingHistory::runTag(qint64 runId) const
+{
+    m_readFailed = false;
+    QString found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT tag FROM run_tags WHERE run_id = ?"));
+    q.addBindValue(runId);
+    readRows(q, [&found](const QSqlQuery &row) { found = row.value(0).toString(); });
+    return found;
+}
+
+QSet<int> RankingHistory::checkedPositions(qint64 runId) const
+{
+    m_readFailed = false;
+    QSet<int> found;
+    if (!isOpen())
+        return found;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT DISTINCT position FROM entries WHERE run_id = ?"));
+    q.addBindValue(runId);
+    readRows(q, [&found](const QSqlQuery &row) { found.insert(row.value(0).toInt()); });
+    return found;
+}
+
+bool RankingHistory::endJoinedRun(qint64 runId)
+{
+    if (!isWritable())
+        return fail(QStringLiteral("文件是只读的"), QString());
+    // Done once every keyword of the list has a result, whichever process wrote it.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE runs SET ended = ?, state = ? WHERE id = ?"
+                             " AND (SELECT count(DISTINCT position) FROM entries WHERE run_id = ?) >= planned"));
+    q.addBindValue(msOf(QDateTime::currentDateTime()));
+    q.addBindValue(int(HistoryRun::State::Done));
+    q.addBindValue(runId);
+    q.addBindValue(runId);
+    return q.exec() || fail(QStringLiteral("写入失败"), q.lastError().text());
+}
+
 QHash<QString, HistoryEntry> RankingHistory::previousEntries(qint64 runId) const
 {
     m_readFailed = false;
@@ -1157,8 +1644,14 @@ bool RankingHistory::storeAlerts(qint64 runId, const QList<Alert> &alerts)
     if (!isWritable())
         return fail(QStringLiteral("文件是只读的"), QString());
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
+    // The parts of a shared run store its alerts at their ends, maybe at the
+    // same instant: each takes the write first (a file's transaction that
+    // reads first cannot wait for another writer) and the run's row with it,
+    // so that the second replaces the first's alerts rather than adding to them.
+    if (m_server && !db.transaction())
         return fail(QStringLiteral("写入失败"), db.lastError().text());
+    if (!m_server && !exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     auto abandon = [&](const QString &why) {
         db.rollback();
         return fail(QStringLiteral("写入失败"), why);
@@ -1171,7 +1664,8 @@ bool RankingHistory::storeAlerts(qint64 runId, const QList<Alert> &alerts)
     };
 
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM runs WHERE id = ?"));
+    q.prepare(m_server ? QStringLiteral("SELECT 1 FROM runs WHERE id = ? FOR UPDATE")
+                       : QStringLiteral("SELECT 1 FROM runs WHERE id = ?"));
     q.addBindValue(runId);
     if (!q.exec())
         return abandon(q.lastError().text());

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -108,8 +110,8 @@ class RankingHistory
 {
 public:
     // 2: run numbers are never given twice. 3: every ad of each entry's page.
-    // 4: the alerts of each run.
-    static constexpr int kSchemaVersion = 4;
+    // 4: the alerts of each run. 5: runs shared by several processes, by name.
+    static constexpr int kSchemaVersion = 5;
     // Runs whose pages are kept when the settings say nothing else.
     static constexpr int kDefaultKeepPagesRuns = 20;
 
@@ -125,7 +127,19 @@ public:
 
     // False with error() when the file cannot be used; in Read mode a missing
     // file is no error (an empty history: false, error() empty).
+    //
+    // `path` may instead be the address of a PostgreSQL database,
+    // "postgresql://USER@HOST[:PORT]/DBNAME" (libpq's settings as its query),
+    // which many processes on many machines write at once. Its password
+    // comes from PGPASSWORD or ~/.pgpass, never from the address: an address
+    // with one is refused. The same tables and layout version as the file;
+    // every wait on the server is bounded. A database without tables is an
+    // empty history in Read mode.
     bool open(const QString &path, Mode mode);
+    static bool isServerAddress(const QString &location);
+    // Why a database address is refused before any connection (a password in it); empty when it is not.
+    static QString addressProblem(const QString &location);
+    bool isServer() const { return m_server; }
     void close();
     bool isOpen() const { return !m_connection.isEmpty(); }
     bool isWritable() const { return isOpen() && m_writable; }
@@ -162,6 +176,20 @@ public:
     // Marks every alert read.
     bool markAllAlertsRead();
 
+    // A run that several processes share, each checking a part of one keyword
+    // list: the run named `tag`, made by whichever comes first (safe when
+    // several come at the same instant) with the whole list `keywords`.
+    // Joining a run of the tag that was made for another list, display
+    // address or region is refused (mismatch, error() says which run).
+    struct Joined {
+        qint64 id = 0; // 0: not joined, error() says why
+        bool made = false;
+        bool mismatch = false;
+    };
+    Joined joinRun(const QString &tag, const HistoryRun &run, const QStringList &keywords, int keepPagesRuns);
+    // A shared run ends as done once its whole list has results; else it stays unfinished.
+    bool endJoinedRun(qint64 runId);
+
     // --- Reading --------------------------------------------------------------
 
     // Newest first.
@@ -195,6 +223,11 @@ public:
     // the same region as `runId`, oldest first (it among them).
     QList<HistoryRun> sameListRuns(qint64 runId) const;
 
+    // A shared run's whole keyword list in its order, and its name; empty for another run.
+    QStringList runKeywords(qint64 runId) const;
+    QString runTag(qint64 runId) const;
+    // The places in its list of the keywords a run holds results for.
+    QSet<int> checkedPositions(qint64 runId) const;
     // For each keyword of the run, its latest row in an earlier run of the same
     // display address and region (a failed check too), with its ads; a keyword
     // first checked in this run has none. A keyword the earlier run checked
@@ -228,6 +261,13 @@ private:
                      const QString &displayAddress, int planned, const QString &listKey);
     // Ends an open that went wrong, keeping the reason it failed with.
     bool closeFailed();
+    bool openServer(const QString &address, Mode mode);
+    std::optional<int> serverSchemaVersion() const;
+    // The number the last insert of the query gave.
+    qint64 insertedId(QSqlQuery &q) const;
+    // One keyword's write in one transaction; its error when it failed.
+    bool writeEntry(const HistoryEntry &entry, const QByteArray &page, QSqlError *error);
+    bool writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error);
     // The entries matching the bound values: `whereAndOrder` is a WHERE clause
     // with a "?" for each and its ORDER BY.
     QList<HistoryEntry> selectEntries(const QString &whereAndOrder, const QVariantList &values) const;
@@ -247,6 +287,8 @@ private:
     QString m_path;
     bool m_writable = false;
     bool m_hasAds = false; // the file has the ads table
+    bool m_server = false; // a database server, not a file
+    QSqlError m_lastError; // of the last insertRun that failed
     bool m_hasAlerts = false; // the file has the alerts table
     mutable QString m_error;
     mutable bool m_readFailed = false;

@@ -143,7 +143,7 @@ bool RankingRun::start(RunOrigin origin)
     m_pauseRequested = false;
     const QStringList keywords = m_results->keywords();
     const Settings &settings = AppSettings();
-    m_recorder.begin({AppPaths::historyFile(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
+    m_recorder.begin({AppPaths::historyLocation(), Settings::flag(settings.KeepPages), settings.KeepPagesRuns,
                       AlertRulesOf(settings.Schedule)},
                      origin, RunRegion, RunDisplayAddress, keywords);
     if (scheduled)

@@ -540,9 +540,9 @@ void frmHistory::hideEvent(QHideEvent *event)
 void frmHistory::refresh()
 {
     m_history.close();
-    const QString path = AppPaths::historyFile();
+    const QString path = AppPaths::historyLocation();
     // Looking never makes the file; the first run does.
-    if (QFileInfo::exists(path))
+    if (RankingHistory::isServerAddress(path) || QFileInfo::exists(path))
         m_history.open(path, RankingHistory::Mode::Write);
     fillRuns();
     fillAlerts();

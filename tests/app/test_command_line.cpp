@@ -116,6 +116,64 @@ TEST(CommandLine, HelpKeepsTheSettingsFileWhereverItStands)
     }
 }
 
+// A part of a split run: given, or from the variables each job runner sets.
+TEST(CommandLine, APartOfTheListGivenOrFromTheJobRunner)
+{
+    const QStringList rank{"vantrel", "rank", "--address", "a.com", "--run-tag", "t", "k.txt"};
+    CommandLine line = CommandLine::parse(rank + QStringList{"--shard", "2/4"});
+    ASSERT_EQ(line.action, CommandLine::Action::Command) << line.error.toStdString();
+    EXPECT_EQ(line.shard, 2);
+    EXPECT_EQ(line.shards, 4);
+    for (const char *bad : {"0/4", "5/4", "2", "a/b", "2/0"})
+        EXPECT_EQ(CommandLine::parse(rank + QStringList{"--shard", bad}).action, CommandLine::Action::Error) << bad;
+    // A part kept as a run of its own, or resumed without a run to resume, is refused.
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "--shard", "1/2", "k.txt"}).error,
+              "--shard needs --run-tag (or --no-history)");
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "--resume", "k.txt"}).error,
+              "--resume needs --run-tag");
+    EXPECT_EQ(CommandLine::parse({"vantrel", "rank", "--address", "a.com", "--shard", "1/2", "--no-history", "k.txt"})
+                  .action,
+              CommandLine::Action::Command);
+
+    const struct {
+        const char *runner;
+        QHash<QString, QString> environment;
+        int shards; // --shards
+        int k, n;   // 0: refused
+    } cases[] = {
+        // Kubernetes numbers an Indexed Job's pods from 0.
+        {"Indexed Job, first", {{"JOB_COMPLETION_INDEX", "0"}}, 4, 1, 4},
+        {"Indexed Job, last", {{"JOB_COMPLETION_INDEX", "3"}}, 4, 4, 4},
+        {"Indexed Job past --shards", {{"JOB_COMPLETION_INDEX", "4"}}, 4, 0, 0},
+        {"Indexed Job without --shards", {{"JOB_COMPLETION_INDEX", "1"}}, 0, 0, 0},
+        // Slurm numbers as the array's range says: counted from its first.
+        {"Slurm 0-3", {{"SLURM_ARRAY_TASK_ID", "0"}, {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_MIN", "0"}}, 0, 1, 4},
+        {"Slurm 1-4", {{"SLURM_ARRAY_TASK_ID", "4"}, {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_MIN", "1"}}, 0, 4, 4},
+        {"Slurm without its minimum", {{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, 0, 3, 4},
+        {"Slurm without a count", {{"SLURM_ARRAY_TASK_ID", "2"}}, 0, 0, 0},
+        // GNU parallel's sequence numbers start at 1.
+        {"parallel, first", {{"PARALLEL_SEQ", "1"}}, 3, 1, 3},
+        {"parallel, last", {{"PARALLEL_SEQ", "3"}}, 3, 3, 3},
+        {"parallel past --shards", {{"PARALLEL_SEQ", "4"}}, 3, 0, 0},
+        {"no runner", {{"HOME", "/root"}}, 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        QStringList arguments = rank + QStringList{"--shard", "auto"};
+        if (c.shards > 0)
+            arguments << "--shards" << QString::number(c.shards);
+        CommandLine parsed = CommandLine::parse(arguments);
+        ASSERT_EQ(parsed.action, CommandLine::Action::Command) << c.runner << parsed.error.toStdString();
+        const bool resolved = parsed.resolveShard(c.environment);
+        EXPECT_EQ(resolved, c.k != 0) << c.runner << ": " << parsed.error.toStdString();
+        if (c.k != 0) {
+            EXPECT_EQ(parsed.shard, c.k) << c.runner;
+            EXPECT_EQ(parsed.shards, c.n) << c.runner;
+        } else {
+            EXPECT_FALSE(parsed.error.isEmpty()) << c.runner;
+        }
+    }
+}
+
 struct ProgramRun {
     int exitCode;
     QString out;

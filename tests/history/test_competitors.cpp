@@ -1,6 +1,7 @@
 // The competitor table of a run and `vantrel competitors`' answers.
 #include "history/Competitors.h"
 #include "history/HistoryRecorder.h"
+#include "support/PgServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,9 +84,20 @@ TEST(CompetitorTable, AboveOnlyInTheBlockYourLineNames)
     EXPECT_EQ(rows, (QStringList{"x.com 2 1", "z.com 2 1", "y.com 2 0"}));
 }
 
-class CompetitorQueryTest : public ::testing::Test {
+// On either database: a file, or a PostgreSQL database of the test's own.
+class CompetitorQueryTest : public ::testing::TestWithParam<bool> {
 protected:
-    QString path() const { return m_dir.filePath(QStringLiteral("Config.history.db")); }
+    void SetUp() override
+    {
+        if (GetParam()) {
+            QString why;
+            TestSupport::PgServer *server = TestSupport::PgServer::shared(&why);
+            ASSERT_NE(server, nullptr) << why.toStdString();
+            m_server = server->freshDatabase(&why);
+            ASSERT_FALSE(m_server.isEmpty()) << why.toStdString();
+        }
+    }
+    QString path() const { return m_server.isEmpty() ? m_dir.filePath(QStringLiteral("Config.history.db")) : m_server; }
 
     // The run above as the recorder keeps it; its number.
     qint64 record()
@@ -110,9 +122,13 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_server;
 };
 
-TEST_F(CompetitorQueryTest, TheTwoFormsTextAndCsv)
+INSTANTIATE_TEST_SUITE_P(Backends, CompetitorQueryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "PostgreSQL" : "SQLite"; });
+
+TEST_P(CompetitorQueryTest, TheTwoFormsTextAndCsv)
 {
     const qint64 id = record();
     ASSERT_NE(id, 0);
@@ -144,11 +160,12 @@ TEST_F(CompetitorQueryTest, TheTwoFormsTextAndCsv)
                   + QStringLiteral("区块,位置,显示网址,自己\r\n推广,1,rival.com,\r\n链接,1,www.me.com.cn/x,*\r\n").toUtf8());
 }
 
-TEST_F(CompetitorQueryTest, AnUnknownRunOrKeywordIsNotFoundAndPrintsNothing)
+TEST_P(CompetitorQueryTest, AnUnknownRunOrKeywordIsNotFoundAndPrintsNothing)
 {
     // No file at all, and none made by asking.
     EXPECT_EQ(AnswerCompetitorQuery(path(), {1, QString(), false}).status, HistoryAnswer::Status::NotFound);
-    EXPECT_FALSE(QFile::exists(path()));
+    if (!GetParam())
+        EXPECT_FALSE(QFile::exists(path()));
     const qint64 id = record();
     for (const CompetitorQuery &q : {CompetitorQuery{id + 1, QString(), false}, CompetitorQuery{id + 1, "k1", true},
                                      CompetitorQuery{id, "无此词", false}, CompetitorQuery{id, "K1", true}}) {

@@ -4,9 +4,11 @@
 #include "history/HistoryRecorder.h"
 #include "history/HistoryTrend.h"
 #include "history/RankingHistory.h"
+#include "support/PgServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -15,7 +17,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,9 +38,56 @@ BlockHit promoted(short count, short position) { return {BlockHit::Promoted, cou
 BlockHit link(short count, short position) { return {BlockHit::Link, count, position}; }
 BlockHit right(short count, short position) { return {BlockHit::Right, count, position}; }
 
+// Statements on a history past the history itself, as another program would
+// run them; the file's or the database's own connection.
+class PastTheHistory
+{
+public:
+    explicit PastTheHistory(const QString &location)
+    {
+        if (RankingHistory::isServerAddress(location)) {
+            const QUrl url(location);
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            m_db.setHostName(url.host());
+            m_db.setPort(url.port());
+            m_db.setUserName(url.userName());
+            m_db.setDatabaseName(url.path().mid(1));
+        } else {
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            m_db.setDatabaseName(location);
+        }
+        m_open = m_db.open();
+    }
+    ~PastTheHistory()
+    {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool open() const { return m_open; }
+    QSqlDatabase &db() { return m_db; }
+
+private:
+    const QString m_name = QStringLiteral("past-the-history");
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
 class RankingHistoryTest : public ::testing::Test {
 protected:
-    QString path() const { return m_dir.filePath(QStringLiteral("Config.history.db")); }
+    // The history: a file in the test's folder, or a database of the test's own.
+    QString path() const { return m_server.isEmpty() ? m_dir.filePath(QStringLiteral("Config.history.db")) : m_server; }
+    bool onServer() const { return !m_server.isEmpty(); }
+    // The history made anew, nothing in it.
+    void freshHistory()
+    {
+        if (!onServer()) {
+            QFile::remove(path());
+            return;
+        }
+        QString why;
+        m_server = TestSupport::PgServer::shared(&why)->freshDatabase(&why);
+        ASSERT_FALSE(m_server.isEmpty()) << why.toStdString();
+    }
 
     // A recorder whose log lines are kept.
     std::unique_ptr<HistoryRecorder> recorder()
@@ -87,10 +140,32 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_server; // the database's address; empty: the file
     QStringList m_log;
 };
 
-TEST_F(RankingHistoryTest, KeepsTheThreeBlocksAndFailuresApart)
+enum class Backend { File, Server };
+
+// The tests of what the history does, whichever database keeps it.
+class EveryHistoryTest : public RankingHistoryTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Server) {
+            QString why;
+            ASSERT_NE(TestSupport::PgServer::shared(&why), nullptr) << why.toStdString();
+            m_server = TestSupport::PgServer::shared(&why)->freshDatabase(&why);
+            ASSERT_FALSE(m_server.isEmpty()) << why.toStdString();
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, EveryHistoryTest, ::testing::Values(Backend::File, Backend::Server),
+                         [](const ::testing::TestParamInfo<Backend> &info) {
+                             return info.param == Backend::File ? "SQLite" : "PostgreSQL";
+                         });
+
+TEST_P(EveryHistoryTest, KeepsTheThreeBlocksAndFailuresApart)
 {
     auto r = recorder();
     r->begin(options(), RunOrigin::Window, QStringLiteral("北京"), QStringLiteral("www.a.com"),
@@ -138,7 +213,7 @@ TEST_F(RankingHistoryTest, KeepsTheThreeBlocksAndFailuresApart)
     EXPECT_EQ(entries[3].keyword, QStringLiteral("网站"));
 }
 
-TEST_F(RankingHistoryTest, AKeywordAcrossThreeRunsInOrder)
+TEST_P(EveryHistoryTest, AKeywordAcrossThreeRunsInOrder)
 {
     for (short place : {3, 1, 2})
         recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, place);
@@ -159,7 +234,7 @@ TEST_F(RankingHistoryTest, AKeywordAcrossThreeRunsInOrder)
     EXPECT_EQ(history.sameListRuns(runs.front().id).size(), 3);
 }
 
-TEST_F(RankingHistoryTest, ARunCutOffKeepsWhatItChecked)
+TEST_P(EveryHistoryTest, ARunCutOffKeepsWhatItChecked)
 {
     // Written one keyword at a time: another reader sees them while the run is still open.
     auto r = recorder();
@@ -179,7 +254,7 @@ TEST_F(RankingHistoryTest, ARunCutOffKeepsWhatItChecked)
     EXPECT_EQ(reader.run(runs.front().id)->state, HistoryRun::State::Stopped);
 }
 
-TEST_F(RankingHistoryTest, PausedAndResumedIsOneRun)
+TEST_P(EveryHistoryTest, PausedAndResumedIsOneRun)
 {
     auto r = recorder();
     r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"),
@@ -196,7 +271,7 @@ TEST_F(RankingHistoryTest, PausedAndResumedIsOneRun)
     EXPECT_EQ(history.runs().front().checked, 2);
 }
 
-TEST_F(RankingHistoryTest, PagesOnlyWithTheOptionAndOnlyForTheLatestRuns)
+TEST_P(EveryHistoryTest, PagesOnlyWithTheOptionAndOnlyForTheLatestRuns)
 {
     recordRun({QStringLiteral("不存页面")}, 1, false);
     for (int i = 0; i < 21; ++i)
@@ -220,7 +295,7 @@ TEST_F(RankingHistoryTest, PagesOnlyWithTheOptionAndOnlyForTheLatestRuns)
     EXPECT_EQ(history.runs().size(), 22);
 }
 
-TEST_F(RankingHistoryTest, DeletingARunTakesItsKeywordsAndPages)
+TEST_P(EveryHistoryTest, DeletingARunTakesItsKeywordsAndPages)
 {
     recordRun({QStringLiteral("鲜花")}, 1, true);
     recordRun({QStringLiteral("鲜花")}, 2, true);
@@ -395,12 +470,13 @@ TEST(HistoryTrend, LabelsAsShortAsTheSpreadAllowsAndNeverTwoAlike)
               (QStringList{QStringLiteral("2024-05-01 10:00"), QStringLiteral("2025-06-05 10:00")}));
 }
 
-TEST_F(RankingHistoryTest, TheHistoryCommandsAnswers)
+TEST_P(EveryHistoryTest, TheHistoryCommandsAnswers)
 {
     // No file yet: an empty history, and no file made by looking.
     EXPECT_EQ(AnswerHistoryQuery(path(), {}).status, HistoryAnswer::Status::Found);
     EXPECT_TRUE(AnswerHistoryQuery(path(), {}).output.isEmpty());
-    EXPECT_FALSE(QFile::exists(path()));
+    if (!onServer())
+        EXPECT_FALSE(QFile::exists(path()));
 
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2);
     const HistoryAnswer run = AnswerHistoryQuery(path(), {QString(), 1, false});
@@ -498,7 +574,7 @@ TEST_F(RankingHistoryTest, CompanionsLeftReadOnlyDoNotStopTheNextWriter)
     EXPECT_EQ(history.runs().size(), 1);
 }
 
-TEST_F(RankingHistoryTest, ARunNumberIsNeverGivenTwice)
+TEST_P(EveryHistoryTest, ARunNumberIsNeverGivenTwice)
 {
     recordRun({QStringLiteral("鲜花")}, 1);
     // A run still being written when the window deletes it.
@@ -671,7 +747,7 @@ TEST_F(RankingHistoryTest, AReadThatFailsIsNoAnswer)
     }
 }
 
-TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
+TEST_P(EveryHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
 {
     const QString line = QStringLiteral("无 推广0条 链接0条 右侧0条");
     const struct {
@@ -690,7 +766,7 @@ TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path());
+        freshHistory();
         m_log.clear();
         auto r = recorder();
         r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"),
@@ -741,7 +817,7 @@ TEST_F(RankingHistoryTest, AResumeFollowsTheListAsEditedWhilePaused)
     }
 
     // A list left empty: nothing goes on, the paused run stays as it was.
-    QFile::remove(path());
+    freshHistory();
     m_log.clear();
     auto r = recorder();
     r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {"a", "b"});
@@ -777,21 +853,16 @@ ResultPageReading readingWithAds(const QList<AdEntry> &ads)
 }
 
 // Rows of a table, counted past the history.
-int rowsOf(const QString &file, const QString &table)
+int rowsOf(const QString &location, const QString &table)
 {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
-        db.setDatabaseName(file);
-        QSqlQuery q(db);
-        if (db.open() && q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next())
-            n = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("count"));
-    return n;
+    PastTheHistory past(location);
+    QSqlQuery q(past.db());
+    if (past.open() && q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next())
+        return q.value(0).toInt();
+    return -1;
 }
 
-TEST_F(RankingHistoryTest, EveryAdIsKeptWithItsEntryAndGoesWithItsRun)
+TEST_P(EveryHistoryTest, EveryAdIsKeptWithItsEntryAndGoesWithItsRun)
 {
     const QList<AdEntry> flowers{ad(BlockHit::Promoted, 1, "www.Rival.com/a"), ad(BlockHit::Promoted, 2, ""),
                                  ad(BlockHit::Promoted, 3, "www.a.com", true), ad(BlockHit::Link, 1, "L.com"),
@@ -839,7 +910,7 @@ TEST_F(RankingHistoryTest, EveryAdIsKeptWithItsEntryAndGoesWithItsRun)
     EXPECT_TRUE(history.ads(entries[0].id).isEmpty());
 }
 
-TEST_F(RankingHistoryTest, ASitesPlacingsOverTheRunsOfOneAddressAndRegion)
+TEST_P(EveryHistoryTest, ASitesPlacingsOverTheRunsOfOneAddressAndRegion)
 {
     const QString keyword = QStringLiteral("鲜花");
     auto run = [&](const QString &region, const QString &address, const QList<AdEntry> &ads, bool failed = false) {
@@ -882,8 +953,8 @@ TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
 {
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2, true);
     recordRun({QStringLiteral("鲜花")}, 1, true);
-    // Layout 2 is this one without the ads and the alerts.
-    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("DROP TABLE alerts"),
+    // Layout 2 is this one without the ads, the alerts and the shared runs' names.
+    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("DROP TABLE alerts"), QStringLiteral("DROP TABLE run_tags"),
                   QStringLiteral("PRAGMA user_version=2")});
     const QString address = QStringLiteral("www.a.com");
     const QString region = QStringLiteral("当前");
@@ -935,7 +1006,7 @@ TEST_F(RankingHistoryTest, AFileOfThePreviousLayoutIsUpgradedInPlaceWithoutAds)
     EXPECT_EQ(rowsOf(path(), QStringLiteral("ads")), 1);
 }
 
-TEST_F(RankingHistoryTest, APreviousRowIsTheLatestOfAnEarlierRunOfTheSameAddressAndRegion)
+TEST_P(EveryHistoryTest, APreviousRowIsTheLatestOfAnEarlierRunOfTheSameAddressAndRegion)
 {
     const QString here = QStringLiteral("北京");
     const QString a = QStringLiteral("www.a.com");
@@ -1015,7 +1086,7 @@ Alert alertOf(Alert::Rule rule, int position, const QString &keyword, const QStr
     return alert;
 }
 
-TEST_F(RankingHistoryTest, ARunsAlertsInTheListedOrderReplacedMarkedReadAndDeletedWithIt)
+TEST_P(EveryHistoryTest, ARunsAlertsInTheListedOrderReplacedMarkedReadAndDeletedWithIt)
 {
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
     recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 3);
@@ -1086,7 +1157,8 @@ TEST_F(RankingHistoryTest, AFileOfLayoutThreeIsUpgradedInPlaceKeepingEverything)
     r->end(true);
     const qint64 run = r->runId();
     r.reset();
-    poke(path(), {QStringLiteral("DROP TABLE alerts"), QStringLiteral("PRAGMA user_version=3")});
+    poke(path(), {QStringLiteral("DROP TABLE alerts"), QStringLiteral("DROP TABLE run_tags"),
+                  QStringLiteral("PRAGMA user_version=3")});
 
     // Read as it is: no alerts, and no error for it; the file stays as it was.
     const QByteArray before = TestSupport::readFile(path());
@@ -1254,6 +1326,225 @@ TEST_F(RecordedAlertsTest, AlertsThatCannotBeKeptAreToldOnceAndTheRunIsKept)
     ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
     EXPECT_EQ(history.runs().front().state, HistoryRun::State::Done);
     EXPECT_EQ(history.runs().front().checked, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Several processes share one run by its name: each joins it at the same
+// instant and writes its part of the list.
+TEST_P(EveryHistoryTest, ASharedRunIsMadeOnceAndJoinedByEveryPart)
+{
+    const QStringList keywords{"a", "b", "c", "d", "e", "f", "g", "h"};
+    HistoryRun run;
+    run.origin = RunOrigin::CommandLine;
+    run.region = QStringLiteral("当前");
+    run.displayAddress = QStringLiteral("www.a.com");
+    constexpr int kParts = 4;
+    RankingHistory::Joined joined[kParts];
+    QString errors[kParts];
+    {
+        std::vector<std::thread> parts;
+        for (int k = 0; k < kParts; ++k) {
+            parts.emplace_back([&, k] {
+                RankingHistory history;
+                if (!history.open(path(), RankingHistory::Mode::Write)) {
+                    errors[k] = history.error();
+                    return;
+                }
+                joined[k] = history.joinRun(QStringLiteral("daily"), run, keywords, 20);
+                errors[k] = history.error();
+                for (int i = k; joined[k].id != 0 && i < keywords.size(); i += kParts) {
+                    HistoryEntry e;
+                    e.runId = joined[k].id;
+                    e.position = i;
+                    e.keyword = keywords[i];
+                    e.line = QStringLiteral("无 推广0条 链接0条 右侧0条");
+                    if (!history.addEntry(e))
+                        errors[k] = history.error();
+                }
+                // The last part to end finds the list whole.
+                history.endJoinedRun(joined[k].id);
+            });
+        }
+        for (std::thread &t : parts)
+            t.join();
+    }
+    int made = 0;
+    for (int k = 0; k < kParts; ++k) {
+        ASSERT_NE(joined[k].id, 0) << errors[k].toStdString();
+        EXPECT_EQ(joined[k].id, joined[0].id);
+        made += joined[k].made ? 1 : 0;
+    }
+    EXPECT_EQ(made, 1);
+
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Write));
+    ASSERT_EQ(history.runs().size(), 1);
+    const HistoryRun shared = history.runs().front();
+    EXPECT_EQ(shared.checked, keywords.size());
+    EXPECT_EQ(shared.none, keywords.size());
+    EXPECT_EQ(shared.state, HistoryRun::State::Done);
+    QStringList inOrder;
+    for (const HistoryEntry &e : history.entries(shared.id))
+        inOrder << e.keyword;
+    EXPECT_EQ(inOrder, keywords);
+    EXPECT_EQ(history.runKeywords(shared.id), keywords);
+    EXPECT_EQ(history.runTag(shared.id), QStringLiteral("daily"));
+
+    // Another list, address or region under the same name is refused, and nothing is written.
+    HistoryRun elsewhere = run;
+    elsewhere.region = QStringLiteral("北京");
+    for (const auto &[other, list] : {std::pair{elsewhere, keywords}, std::pair{run, QStringList{"a", "b"}}}) {
+        const RankingHistory::Joined refused = history.joinRun(QStringLiteral("daily"), other, list, 20);
+        EXPECT_EQ(refused.id, 0);
+        EXPECT_TRUE(refused.mismatch);
+        EXPECT_TRUE(history.error().contains(QStringLiteral("第%1次").arg(shared.id))) << history.error().toStdString();
+    }
+    EXPECT_EQ(history.runs().size(), 1);
+    // A part that joins again finds what the run holds.
+    EXPECT_EQ(history.checkedPositions(shared.id).size(), keywords.size());
+}
+
+// What only a database server has: its address, its password, its reach.
+class ServerHistoryTest : public RankingHistoryTest {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        m_pg = TestSupport::PgServer::shared(&why);
+        ASSERT_NE(m_pg, nullptr) << why.toStdString();
+        m_server = m_pg->freshDatabase(&why);
+        ASSERT_FALSE(m_server.isEmpty()) << why.toStdString();
+    }
+    TestSupport::PgServer *m_pg = nullptr;
+};
+
+TEST_F(ServerHistoryTest, APasswordInTheAddressIsRefusedWithWhereItGoes)
+{
+    const QString withPassword = QString(m_server).replace(QStringLiteral("vantrel@"), QStringLiteral("vantrel:secret@"));
+    for (const QString &address : {withPassword, m_server + QStringLiteral("?password=secret")}) {
+        RankingHistory history;
+        EXPECT_FALSE(history.open(address, RankingHistory::Mode::Write));
+        EXPECT_TRUE(history.error().contains(QStringLiteral("PGPASSWORD"))) << history.error().toStdString();
+        EXPECT_TRUE(history.error().contains(QStringLiteral(".pgpass")));
+        EXPECT_FALSE(history.error().contains(QStringLiteral("secret")));
+    }
+    // Nothing was made with it.
+    RankingHistory reader;
+    EXPECT_FALSE(reader.open(m_server, RankingHistory::Mode::Read));
+    EXPECT_TRUE(reader.error().isEmpty()) << reader.error().toStdString();
+}
+
+TEST_F(ServerHistoryTest, ANewerLayoutIsRefusedAndLeftAsItIs)
+{
+    recordRun({QStringLiteral("鲜花")}, 1);
+    {
+        PastTheHistory past(path());
+        ASSERT_TRUE(past.open());
+        QSqlQuery q(past.db());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE history_layout SET version = %1").arg(RankingHistory::kSchemaVersion + 1)));
+    }
+    for (RankingHistory::Mode mode : {RankingHistory::Mode::Write, RankingHistory::Mode::Read}) {
+        RankingHistory history;
+        EXPECT_FALSE(history.open(path(), mode));
+        EXPECT_TRUE(history.error().contains(QStringLiteral("较新版本"))) << history.error().toStdString();
+    }
+    EXPECT_EQ(rowsOf(path(), QStringLiteral("runs")), 1);
+    // Somebody else's database is refused too.
+    {
+        PastTheHistory past(path());
+        QSqlQuery q(past.db());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE history_layout")));
+    }
+    RankingHistory history;
+    EXPECT_FALSE(history.open(path(), RankingHistory::Mode::Write));
+    EXPECT_TRUE(history.error().contains(QStringLiteral("不是排名历史"))) << history.error().toStdString();
+}
+
+TEST_F(ServerHistoryTest, AServerOutOfReachLosesTheHistoryNotTheRun)
+{
+    // A port nobody listens on: refused at once, said once, the run goes on.
+    const QString nowhere = QStringLiteral("postgresql://vantrel@127.0.0.1:1/nowhere");
+    QElapsedTimer clock;
+    clock.start();
+    RankingHistory history;
+    EXPECT_FALSE(history.open(nowhere, RankingHistory::Mode::Write));
+    EXPECT_TRUE(history.error().contains(QStringLiteral("无法连接数据库"))) << history.error().toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    m_server = nowhere;
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    ASSERT_EQ(m_log.size(), 1);
+    EXPECT_TRUE(m_log.front().contains(QStringLiteral("无法连接数据库"))) << m_log.front().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Addresses are text from the page: whatever they hold comes back as it was.
+TEST_P(EveryHistoryTest, AnAdsAddressComesBackAsItWasWhateverItHolds)
+{
+    const QList<AdEntry> ads{ad(BlockHit::Promoted, 1, "a\"b.com"), ad(BlockHit::Promoted, 2, "c\\d.com/\\\""),
+                             ad(BlockHit::Promoted, 3, "{e},f.com"), ad(BlockHit::Link, 1, "NULL"),
+                             ad(BlockHit::Link, 2, ""), ad(BlockHit::Right, 1, "鲜花'网.com 空 格", true)};
+    auto r = recorder();
+    r->begin(options(), RunOrigin::Window, QStringLiteral("当前"), QStringLiteral("www.a.com"), {QStringLiteral("鲜花")});
+    r->record(0, QStringLiteral("鲜花"), QStringLiteral("无 推广3条 链接2条 右侧1条"), false, readingWithAds(ads),
+              QString());
+    r->end(true);
+    ASSERT_TRUE(m_log.isEmpty()) << m_log.join('\n').toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    const QList<HistoryEntry> entries = history.entriesWithAds(r->runId());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front().ads, ads);
+}
+
+} // namespace
+
+namespace {
+
+// The parts of a shared run each store its alerts at their end, perhaps at the
+// same instant: the run keeps one set, the last stored, never both.
+TEST_P(EveryHistoryTest, AlertsStoredAtOnceByTwoPartsAreKeptOnce)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 1);
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 3);
+    qint64 run = 0;
+    {
+        RankingHistory history;
+        ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+        run = history.runs().front().id;
+    }
+    const QList<Alert> alerts{alertOf(Alert::Drop, 0, QStringLiteral("鲜花")),
+                              alertOf(Alert::Failed, 1, QStringLiteral("机票"))};
+    QString errors[2];
+    {
+        std::vector<std::thread> parts;
+        for (int k = 0; k < 2; ++k) {
+            parts.emplace_back([&, k] {
+                RankingHistory history;
+                if (!history.open(path(), RankingHistory::Mode::Write)) {
+                    errors[k] = history.error();
+                    return;
+                }
+                for (int i = 0; i < 30; ++i) {
+                    if (!history.storeAlerts(run, alerts))
+                        errors[k] = history.error();
+                }
+            });
+        }
+        for (std::thread &t : parts)
+            t.join();
+    }
+    for (const QString &error : errors)
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    RankingHistory history;
+    ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
+    EXPECT_EQ(history.alerts(run).size(), alerts.size());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ QString binDir()
     return qEnvironmentVariable("VANTREL_TEST_BIN");
 }
 
-CommandRun runCommand(const QStringList &arguments, const QMap<QString, QString> &env, int boundMs)
+void startCommand(QProcess &process, const QStringList &arguments, const QMap<QString, QString> &env)
 {
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QTWEBENGINE_CHROMIUM_FLAGS",
@@ -50,9 +50,14 @@ CommandRun runCommand(const QStringList &arguments, const QMap<QString, QString>
         processEnv.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         processEnv.insert(it.key(), it.value());
-    QProcess process;
     process.setProcessEnvironment(processEnv);
     process.start(QDir(binDir()).filePath(QStringLiteral("vantrel")), arguments);
+}
+
+CommandRun runCommand(const QStringList &arguments, const QMap<QString, QString> &env, int boundMs)
+{
+    QProcess process;
+    startCommand(process, arguments, env);
     CommandRun run;
     if (!process.waitForFinished(boundMs)) {
         process.kill();

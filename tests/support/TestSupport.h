@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QProcess;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,8 @@ struct CommandRun {
 // the rest itself (as root it must switch the sandbox off on its own; other
 // users keep what the test run was given). `env` adds variables to that.
 CommandRun runCommand(const QStringList &arguments, const QMap<QString, QString> &env = {}, int boundMs = 180000);
+// The same, started in `process` and left running, for programs that run side by side.
+void startCommand(QProcess &process, const QStringList &arguments, const QMap<QString, QString> &env = {});
 
 // The texts of a list's rows, top to bottom.
 QStringList items(const QListWidget *list);
