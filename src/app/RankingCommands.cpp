@@ -267,6 +267,9 @@ int RunRankCommand(const CommandLine &given, int argc, char **argv)
         return 6;
     if (!alerts.isEmpty())
         return kAlertsStatus;
+    // Nothing raised because nothing could be compared is no all-clear.
+    if (line.alerts && recorder && recorder->alertsFailed())
+        return 5;
     // A scheduled run tells a failed check by the status alone; the lines
     // and the history have every keyword all the same.
     return failed > 0 ? 3 : 0;

@@ -25,7 +25,7 @@ int RunHistoryCommand(const CommandLine &line, int argc, char **argv);
 // file cannot be read.
 int RunCompetitorsCommand(const CommandLine &line, int argc, char **argv);
 
-// vantrel alerts [--config FILE] [--run N]
+// vantrel alerts [--config FILE] [--history URL] [--run N]
 // Prints a run's alerts (the newest run's without --run), one per line; 1
 // (printing nothing) for an unknown run, 5 when the history file cannot be read.
 int RunAlertsCommand(const CommandLine &line, int argc, char **argv);

@@ -86,6 +86,8 @@ public:
     int writes() const { return m_writes; }
     // The history was to be kept but is not (the log was told why).
     bool lost() const { return m_lost; }
+    // The run's alerts could not be worked out or kept at its end (the log was told why).
+    bool alertsFailed() const { return m_alertsFailed; }
     // The alerts the run's last end raised that no earlier end of it raised
     // (a run paused and ended again raises each alert once), in the run's order.
     QList<Alert> newAlerts() const { return m_newAlerts; }

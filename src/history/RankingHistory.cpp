@@ -781,9 +781,22 @@ bool RankingHistory::upgradeSchema(int from)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // All or nothing: a file cut off in the middle stays of its old layout.
-    // (On a server the open's transaction holds it already.)
-    if (!m_server && !db.transaction())
-        return fail(QStringLiteral("无法更新排名历史的格式"), db.lastError().text());
+    // (On a server the open's transaction holds it already.) A file takes the
+    // write first and reads its layout again under it: another program that
+    // opened the same older file at the same instant may have brought it up
+    // to date while this one waited.
+    if (!m_server) {
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return fail(QStringLiteral("无法更新排名历史的格式"), m_error);
+        const std::optional<int> now = schemaVersion();
+        if (!now || *now >= kSchemaVersion) {
+            const QString why = m_error;
+            db.rollback();
+            m_error = why;
+            return now == kSchemaVersion;
+        }
+        from = *now;
+    }
     QStringList statements;
     if (from < 2) {
         statements << runsTable("runs_2", m_server);
@@ -1586,7 +1599,13 @@ QHash<QString, HistoryEntry> RankingHistory::previousEntries(qint64 runId) const
     QSet<QString> wanted;
     QSqlQuery keywords(db);
     keywords.setForwardOnly(true);
-    keywords.prepare(QStringLiteral("SELECT DISTINCT keyword FROM entries WHERE run_id = ?"));
+    // Only keywords that have an earlier row: one new to the list would
+    // otherwise keep the read below going through the whole history. Each is
+    // looked up by the keyword index, and the look stops at its first row.
+    keywords.prepare(QStringLiteral(
+        "SELECT DISTINCT c.keyword FROM runs cur CROSS JOIN entries c WHERE cur.id = ? AND c.run_id = cur.id"
+        " AND EXISTS (SELECT 1 FROM entries e CROSS JOIN runs r WHERE e.keyword = c.keyword AND e.run_id < cur.id"
+        " AND r.id = e.run_id AND r.display_address = cur.display_address AND r.region = cur.region)"));
     keywords.addBindValue(runId);
     if (!readRows(keywords, [&wanted](const QSqlQuery &row) { wanted.insert(row.value(0).toString()); })
         || wanted.isEmpty())

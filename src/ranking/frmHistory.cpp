@@ -35,6 +35,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -722,7 +723,27 @@ void frmHistory::onRunChosen()
 void frmHistory::fillEntries()
 {
     m_entries->removeRows(0, m_entries->rowCount());
-    const QList<HistoryEntry> entries = m_runId != 0 ? m_history.entries(m_runId) : QList<HistoryEntry>();
+    QList<HistoryEntry> entries = m_runId != 0 ? m_history.entries(m_runId) : QList<HistoryEntry>();
+    // A run that several processes share: the keywords none has checked yet
+    // stand in their places, marked as such (they have no entry to open).
+    const QStringList whole = m_runId != 0 ? m_history.runKeywords(m_runId) : QStringList();
+    QList<bool> checked(whole.size(), false);
+    for (const HistoryEntry &e : std::as_const(entries)) {
+        if (e.position >= 0 && e.position < whole.size())
+            checked[e.position] = true;
+    }
+    for (int p = 0; p < whole.size(); ++p) {
+        if (checked[p])
+            continue;
+        HistoryEntry missing;
+        missing.position = p;
+        missing.keyword = whole[p];
+        missing.line = NotCheckedLine();
+        missing.failed = true; // no blocks to show
+        entries << missing;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const HistoryEntry &a, const HistoryEntry &b) { return a.position < b.position; });
     m_entries->setRowCount(int(entries.size()));
     for (int r = 0; r < entries.size(); ++r) {
         const HistoryEntry &e = entries[r];
@@ -731,9 +752,10 @@ void frmHistory::fillEntries()
         m_entries->setItem(r, 0, first);
         m_entries->setItem(r, 1, cell(e.keyword));
         m_entries->setItem(r, 2, cell(e.line));
-        m_entries->setItem(r, 3, cell(blockText(e, e.promoted)));
-        m_entries->setItem(r, 4, cell(blockText(e, e.link)));
-        m_entries->setItem(r, 5, cell(blockText(e, e.right)));
+        const bool notChecked = e.id == 0;
+        m_entries->setItem(r, 3, cell(notChecked ? QString() : blockText(e, e.promoted)));
+        m_entries->setItem(r, 4, cell(notChecked ? QString() : blockText(e, e.link)));
+        m_entries->setItem(r, 5, cell(notChecked ? QString() : blockText(e, e.right)));
         m_entries->setItem(r, 6, cell(e.hasPage ? QStringLiteral("有") : QString()));
     }
     {

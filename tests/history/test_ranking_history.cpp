@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -1545,6 +1546,44 @@ TEST_P(EveryHistoryTest, AlertsStoredAtOnceByTwoPartsAreKeptOnce)
     RankingHistory history;
     ASSERT_TRUE(history.open(path(), RankingHistory::Mode::Read));
     EXPECT_EQ(history.alerts(run).size(), alerts.size());
+}
+
+} // namespace
+
+namespace {
+
+// The window and a scheduled command open the same older file at the same
+// instant: one brings it up to date, the others find it so; none fails.
+TEST_F(RankingHistoryTest, AnOlderFileOpenedByManyAtOnceIsUpgradedOnce)
+{
+    recordRun({QStringLiteral("鲜花"), QStringLiteral("机票")}, 2, true);
+    poke(path(), {QStringLiteral("DROP TABLE ads"), QStringLiteral("DROP TABLE alerts"),
+                  QStringLiteral("DROP TABLE run_tags"), QStringLiteral("PRAGMA user_version=2")});
+    constexpr int kOpeners = 4;
+    QString errors[kOpeners];
+    bool opened[kOpeners] = {};
+    std::atomic<int> ready{0};
+    {
+        std::vector<std::thread> openers;
+        for (int k = 0; k < kOpeners; ++k) {
+            openers.emplace_back([&, k] {
+                ++ready;
+                while (ready.load() < kOpeners)
+                    std::this_thread::yield();
+                RankingHistory history;
+                opened[k] = history.open(path(), RankingHistory::Mode::Write);
+                errors[k] = history.error();
+            });
+        }
+        for (std::thread &t : openers)
+            t.join();
+    }
+    for (int k = 0; k < kOpeners; ++k)
+        EXPECT_TRUE(opened[k]) << errors[k].toStdString();
+    RankingHistory reader;
+    ASSERT_TRUE(reader.open(path(), RankingHistory::Mode::Read));
+    ASSERT_EQ(reader.runs().size(), 1);
+    EXPECT_EQ(reader.entries(reader.runs().front().id).size(), 2);
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -232,6 +235,30 @@ TEST_F(AlertCommandsTest, TheRobotGetsOneSignedPostAndNeverTheSecret)
             EXPECT_FALSE(TestSupport::readFile(historyFile() + "-wal").contains(hidden.toUtf8()));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// No alert because nothing could be compared is no all-clear: status 5.
+TEST_F(AlertCommandsTest, AlertsThatCouldNotBeWorkedOutAreNoAllClear)
+{
+    ASSERT_EQ(rank().status, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(historyFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE alerts"))) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+
+    const CommandRun second = rank();
+    EXPECT_EQ(second.status, 5) << second.err.toStdString();
+    EXPECT_TRUE(alertLines(second).isEmpty());
+    // The run itself was kept and printed whole.
+    EXPECT_EQ(second.out.count(QLatin1Char('\t')), 4) << second.out.toStdString();
 }
 
 } // namespace

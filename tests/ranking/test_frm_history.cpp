@@ -601,3 +601,42 @@ TEST_F(FrmHistoryTest, TheUnreadCountIsOfEveryAlertNotOnlyTheListed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmHistoryTest, ASharedRunShowsTheKeywordsNoPartHasCheckedInTheirPlaces)
+{
+    const QStringList keywords{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")};
+    HistoryRun run;
+    run.origin = RunOrigin::CommandLine;
+    run.region = QStringLiteral("当前");
+    run.displayAddress = QStringLiteral("www.a.com");
+    {
+        RankingHistory history;
+        ASSERT_TRUE(history.open(AppPaths::historyFile(), RankingHistory::Mode::Write));
+        const RankingHistory::Joined joined = history.joinRun(QStringLiteral("daily"), run, keywords, 20);
+        ASSERT_NE(joined.id, 0) << history.error().toStdString();
+        // One part of two has checked its keywords: the 1st and the 3rd.
+        for (int i : {2, 0}) {
+            HistoryEntry e;
+            e.runId = joined.id;
+            e.position = i;
+            e.keyword = keywords[i];
+            e.line = QStringLiteral("无 推广0条 链接0条 右侧0条");
+            ASSERT_TRUE(history.addEntry(e));
+        }
+    }
+    frmHistory window;
+    window.refresh();
+    const QAbstractItemModel *rows = window.Grid2->model();
+    ASSERT_EQ(rows->rowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(rows->index(r, 0).data().toInt(), r + 1);
+        EXPECT_EQ(rows->index(r, 1).data().toString(), keywords[r]);
+        EXPECT_EQ(rows->index(r, 2).data().toString(),
+                  r % 2 == 0 ? QStringLiteral("无 推广0条 链接0条 右侧0条") : QStringLiteral("未查询"))
+            << r;
+    }
+}
+
+} // namespace
