@@ -237,8 +237,15 @@ void BrowserPane::onNavigationAccepted()
 void BrowserPane::onUrlChanged()
 {
     // A move within the document (a fragment) changes the address and
-    // reports no load at all.
-    if (!m_navigatePending || m_loading)
+    // reports no load at all. Only such a move ends the wait here: the engine
+    // also shows a new address as soon as it takes a load on (after a stopped
+    // load or an ended renderer, say), while the page shown is still the one
+    // before; that load's own reports end the wait.
+    if (!m_navigatePending || m_loading || !m_page)
+        return;
+    const QUrl now = m_page->url();
+    if (now == m_urlAtRequest
+        || now.adjusted(QUrl::RemoveFragment) != m_urlAtRequest.adjusted(QUrl::RemoveFragment))
         return;
     const bool wasBusy = isBusy();
     m_navigatePending = false;
@@ -286,6 +293,7 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
     m_errorStatus = 0;
     m_loadArrived = false;
     m_pendingExpiry.stop();
+    m_urlAtRequest = m_page ? m_page->url() : QUrl();
     postToPage([this, action = std::move(action)](BrowserPage *page) {
         // Whatever the engine reports from here on is of this load or ends
         // the one it replaces: an earlier load's success is no longer news.

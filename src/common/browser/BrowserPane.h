@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -184,6 +185,7 @@ private:
     quint64 m_rendererLostAt = 0;
     quint64 m_crashReloadSerial = 0; // the load that reloaded the page after its renderer ended
     bool m_reloadAfterCrash = true;
+    QUrl m_urlAtRequest; // the page's address when the latest load was asked for
     QString m_loadError;
     int m_errorStatus = 0;
     QTimer m_pendingExpiry;
