@@ -26,6 +26,14 @@ void copyToClipboard(const QString &keyword)
     clipboard->setText(keyword);
 }
 
+// The load numbered `serial` (or a later one) has ended. A page that arrived
+// but is not where the latest load went is the late end of the load it
+// replaced (an older look-up's): the latest one is still coming.
+bool ownLoadEnded(const BrowserPane *pane, quint64 serial)
+{
+    return pane->completedSerial() >= serial && (!pane->lastLoadArrived() || pane->showsLatestLoad());
+}
+
 } // namespace
 
 KeywordLookup::KeywordLookup(MainHost &host, ChoiceSource choice, QObject *parent)
@@ -185,7 +193,7 @@ void KeywordLookup::priceStep(const QString &keyword, quint64 me)
         }
         const quint64 serial = pane->loadSerial();
         const bool loaded = WaitUntil(
-            [&] { return gone() || (pane->completedSerial() >= serial && pane->readyState() == 4); }, pageBoundMs);
+            [&] { return gone() || (ownLoadEnded(pane, serial) && pane->readyState() == 4); }, pageBoundMs);
         if (gone())
             return;
         // An expired session lands on the login page: no price page either.
@@ -234,7 +242,7 @@ void KeywordLookup::previewStep(BrowserPane *target, const QString &keyword, con
     // The reload is for the preview: before it has arrived it would reload
     // the page shown before and cancel the preview. One that never arrives
     // is left loading.
-    const bool arrived = WaitUntil([&] { return gone() || pane->completedSerial() >= serial; }, pageBoundMs);
+    const bool arrived = WaitUntil([&] { return gone() || ownLoadEnded(pane, serial); }, pageBoundMs);
     if (gone())
         return;
     if (arrived && pane->loadSerial() == serial)

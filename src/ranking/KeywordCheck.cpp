@@ -133,7 +133,11 @@ void KeywordCheck::onSettled()
 
 bool KeywordCheck::loadEnded(quint64 serial) const
 {
-    return m_pane && m_pane->completedSerial() >= serial && m_pane->readyState() == 4;
+    if (!m_pane || m_pane->completedSerial() < serial || m_pane->readyState() != 4)
+        return false;
+    // A page that arrived but is not where this check's load went is the end
+    // of the load before it, reported late: this keyword's page is still coming.
+    return !m_pane->lastLoadArrived() || m_pane->showsLatestLoad();
 }
 
 void KeywordCheck::beginLoadWait(Step step, quint64 serial)

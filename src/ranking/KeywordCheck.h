@@ -94,7 +94,8 @@ private:
     void onTick();
     void requestBody();
     void onBody(quint64 read, const std::optional<QString> &html);
-    // The load numbered `serial` has ended and the document is complete.
+    // The load numbered `serial` has ended, the document is complete, and a
+    // page it brought is its own.
     bool loadEnded(quint64 serial) const;
     void beginLoadWait(Step step, quint64 serial);
     void endLoadWait();

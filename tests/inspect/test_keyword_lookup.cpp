@@ -383,6 +383,42 @@ TEST_F(KeywordLookupTest, PricePageFaultsAreGivenUpOnceAndThePreviewStillRuns)
     }
 }
 
+// A look-up that comes while the price page asked for before it is still on
+// its way, or just after a look-up gave that page up at its bound, loads the
+// page afresh and shows its own table.
+TEST_F(KeywordLookupTest, APriceLookUpAfterAPricePageStillOnItsWayShowsItsTable)
+{
+    m_lookup->pageBoundMs = 15000; // 750 ms at this time scale
+    const struct {
+        const char *name;
+        bool givenUp; // an earlier look-up waited for the page and gave it up
+    } cases[] = {
+        {"still loading", false},
+        {"given up at its bound", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        top->navigate(base() + QStringLiteral("/test/slow?ms=0"));
+        ASSERT_TRUE(loaded(top));
+        m_host->log.clear();
+        s_sim->setPriceTool(PriceToolSwitch::Mode::Slow, 2000);
+        if (c.givenUp) {
+            m_lookup->Action(QStringLiteral("鲜花"), true, false, QString(), false, QString());
+            EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), 1);
+        } else {
+            ASSERT_TRUE(top->navigate(KeywordLookup::pricePageAddress()));
+            WaitPumping(2000);
+            ASSERT_TRUE(top->isBusy());
+        }
+        s_sim->setPriceTool(PriceToolSwitch::Mode::Normal);
+
+        m_lookup->Action(QStringLiteral("机票"), true, false, QString(), false, QString());
+        EXPECT_TRUE(showsPrice(QStringLiteral("机票")));
+        EXPECT_EQ(logCount(KeywordLookup::pricePageFailedText()), c.givenUp ? 1 : 0);
+        EXPECT_FALSE(m_lookup->isRunning());
+    }
+}
+
 TEST_F(KeywordLookupTest, WhileARunHoldsThePreviewsOnlyThePriceAndTheCopyWork)
 {
     m_choice = LookupChoice{true, true, QStringLiteral("北京"), true, QStringLiteral("当前"), true};
@@ -424,3 +460,4 @@ TEST_F(KeywordLookupTest, WhileARunHoldsThePreviewsOnlyThePriceAndTheCopyWork)
 }
 
 } // namespace
+

@@ -139,5 +139,7 @@ bool BrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     if (isMainFrame
         && (type == NavigationTypeTyped || type == NavigationTypeBackForward || type == NavigationTypeReload))
         Q_EMIT requestedNavigationAccepted(url);
+    else if (isMainFrame && type == NavigationTypeRedirect)
+        Q_EMIT redirectAccepted(url);
     return true;
 }

@@ -34,6 +34,8 @@ Q_SIGNALS:
     // The engine is about to go ahead with a main-frame navigation the
     // program asked for (typed, back or forward, reload).
     void requestedNavigationAccepted(const QUrl &url);
+    // The main frame's load goes on at another address.
+    void redirectAccepted(const QUrl &url);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;

@@ -117,7 +117,9 @@ void BrowserPane::ensurePage()
     connect(page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo &info) { onLoadingChanged(info); });
     connect(page, &QWebEnginePage::urlChanged, this, [this] { onUrlChanged(); });
-    connect(page, &BrowserPage::requestedNavigationAccepted, this, [this] { onNavigationAccepted(); });
+    connect(page, &BrowserPage::requestedNavigationAccepted, this,
+            [this](const QUrl &url) { onNavigationAccepted(url); });
+    connect(page, &BrowserPage::redirectAccepted, this, [this](const QUrl &url) { onRedirectAccepted(url); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 onRendererGone(status != QWebEnginePage::NormalTerminationStatus);
@@ -180,6 +182,10 @@ void BrowserPane::onLoadingChanged(const QWebEngineLoadingInfo &info)
     bool completed = false;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A load the program did not ask for (a link, a form, a page's script)
+        // goes wherever it goes: the addresses of the one before say nothing.
+        if (!m_navigatePending)
+            m_latestUrls.clear();
         m_navigatePending = false;
         m_pendingExpiry.stop();
         m_rendererAlive = true;
@@ -220,8 +226,11 @@ void BrowserPane::onLoadingChanged(const QWebEngineLoadingInfo &info)
         Qt::QueuedConnection);
 }
 
-void BrowserPane::onNavigationAccepted()
+void BrowserPane::onNavigationAccepted(const QUrl &url)
 {
+    // Only a load handed over after the latest request can be the latest one.
+    if (m_handedSerial == m_loadSerial)
+        m_latestUrls = {url};
     // The engine has taken the load on, and a renderer will serve it (a new
     // one after a crash). If it is loading already, as when a hanging page is
     // replaced, it reports no second start: the load in progress carries busy
@@ -234,11 +243,33 @@ void BrowserPane::onNavigationAccepted()
     }
 }
 
+void BrowserPane::onRedirectAccepted(const QUrl &url)
+{
+    if (!m_latestUrls.isEmpty() && (m_navigatePending || m_loading))
+        m_latestUrls << url;
+}
+
+bool BrowserPane::showsLatestLoad() const
+{
+    if (!m_page || m_latestUrls.isEmpty())
+        return true;
+    // The history's current entry is the committed page; the address the page
+    // reports may already be that of a load still on its way.
+    return m_latestUrls.contains(m_page->history()->currentItem().url());
+}
+
 void BrowserPane::onUrlChanged()
 {
     // A move within the document (a fragment) changes the address and
-    // reports no load at all.
-    if (!m_navigatePending || m_loading)
+    // reports no load at all. Only such a move ends the wait here: the engine
+    // also shows a new address as soon as it takes a load on (after a stopped
+    // load or an ended renderer, say), while the page shown is still the one
+    // before; that load's own reports end the wait.
+    if (!m_navigatePending || m_loading || !m_page)
+        return;
+    const QUrl now = m_page->url();
+    if (now == m_urlAtRequest
+        || now.adjusted(QUrl::RemoveFragment) != m_urlAtRequest.adjusted(QUrl::RemoveFragment))
         return;
     const bool wasBusy = isBusy();
     m_navigatePending = false;
@@ -286,10 +317,13 @@ void BrowserPane::requestLoad(std::function<void(BrowserPage *)> action)
     m_errorStatus = 0;
     m_loadArrived = false;
     m_pendingExpiry.stop();
-    postToPage([this, action = std::move(action)](BrowserPage *page) {
+    m_urlAtRequest = m_page ? m_page->url() : QUrl();
+    m_latestUrls.clear();
+    postToPage([this, serial = m_loadSerial, action = std::move(action)](BrowserPage *page) {
         // Whatever the engine reports from here on is of this load or ends
         // the one it replaces: an earlier load's success is no longer news.
         m_loadArrived = false;
+        m_handedSerial = serial;
         action(page);
         // The engine has the load; if it never reports on it, stop waiting
         // for it after a while.

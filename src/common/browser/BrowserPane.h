@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -91,6 +92,13 @@ public:
     // refused, or never taken on by the engine. The pane then still shows
     // whatever it showed before.
     bool lastLoadArrived() const { return m_loadArrived; }
+    // The page shown is the one the latest load went to: its committed address
+    // is the one the engine took that load on for, or one it was redirected to.
+    // The end of a load the latest one replaced can still be reported after
+    // the engine took the latest one on, and leaves the pane looking done on
+    // the page before; this tells the two apart. True while the engine has
+    // not said which address it took the load on for.
+    bool showsLatestLoad() const;
 
     // The serial of the latest load the pane had when its render process
     // last ended (0: never). A pane whose renderer ends abnormally reloads its
@@ -156,7 +164,8 @@ Q_SIGNALS:
 private:
     void ensurePage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
-    void onNavigationAccepted();
+    void onNavigationAccepted(const QUrl &url);
+    void onRedirectAccepted(const QUrl &url);
     void onUrlChanged();
     void onPageGone();
     void onRendererGone(bool abnormal);
@@ -184,6 +193,9 @@ private:
     quint64 m_rendererLostAt = 0;
     quint64 m_crashReloadSerial = 0; // the load that reloaded the page after its renderer ended
     bool m_reloadAfterCrash = true;
+    QUrl m_urlAtRequest; // the page's address when the latest load was asked for
+    QList<QUrl> m_latestUrls; // where the engine took the latest load, redirects included
+    quint64 m_handedSerial = 0; // the latest load handed to the engine
     QString m_loadError;
     int m_errorStatus = 0;
     QTimer m_pendingExpiry;

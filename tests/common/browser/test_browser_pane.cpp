@@ -387,6 +387,48 @@ TEST(BrowserPane, NavigationThatReplacesAnUnansweredOneIsTheOneWaitedFor)
     EXPECT_TRUE(pane.bodyHtml().contains(QStringLiteral("id=last"))) << pane.bodyHtml().toStdString();
 }
 
+// A load's own page is told from the page before it by where the engine took
+// the load: every way a page of the program's asking arrives counts as its
+// own, and the page before never does while the new load is on its way.
+TEST(BrowserPane, TellsWhetherThePageShownIsTheLatestLoads)
+{
+    BrowserPane pane;
+    const struct {
+        const char *name;
+        QString path;
+    } arrivals[] = {
+        {"plain", QStringLiteral("/test/echo?x=1")},
+        {"same address again", QStringLiteral("/test/echo?x=1")},
+        {"encoded in the address", QStringLiteral("/test/echo?wd=鲜花 批发")},
+        {"redirected", QStringLiteral("/test/redirect?to=/test/echo%3Fy%3D2")},
+    };
+    for (const auto &c : arrivals) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(pane, c.path));
+        EXPECT_TRUE(pane.lastLoadArrived());
+        EXPECT_TRUE(pane.showsLatestLoad()) << pane.currentAddress().toStdString();
+    }
+    pane.refresh();
+    ASSERT_TRUE(pane.waitUntilLoaded(20000));
+    EXPECT_TRUE(pane.showsLatestLoad());
+    pane.goBack();
+    ASSERT_TRUE(pane.waitUntilLoaded(20000));
+    EXPECT_TRUE(pane.showsLatestLoad());
+
+    // A page's own link goes elsewhere than the load before it.
+    ASSERT_TRUE(load(pane, QStringLiteral("/test/form")));
+    ASSERT_TRUE(pane.element(QStringLiteral("A"), QStringLiteral("Submit")).click());
+    ASSERT_TRUE(WaitUntil([&] { return pane.currentTitle() == QStringLiteral("echo") && !pane.isBusy(); }, QDeadlineTimer(20000)));
+    EXPECT_TRUE(pane.showsLatestLoad());
+
+    // Taken on, not yet arrived: the page shown is the one before.
+    ASSERT_TRUE(pane.navigate(url(QStringLiteral("/test/late?ms=1500"))));
+    ASSERT_TRUE(WaitUntil([&] { return !pane.showsLatestLoad(); }, QDeadlineTimer(20000)));
+    EXPECT_TRUE(pane.isBusy());
+    ASSERT_TRUE(pane.waitUntilLoaded(20000));
+    EXPECT_TRUE(pane.showsLatestLoad());
+}
+
 struct FailureCase {
     const char *name;
     QString path;
