@@ -11,26 +11,26 @@ cd "$(dirname "$0")/.."
 bin=${1:-build/bin}
 seconds=${SECONDS_IDLE:-120}
 work=$(mktemp -d)
-sim=
+. scripts/simulator.sh
 app=
 cleanup() {
-  for p in $app $sim; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+  stop_simulator
   rm -rf "$work"
 }
 trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
-"$bin"/vantrel-sim >"$work/sim.txt" 2>&1 &
-sim=$!
-for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
+start_simulator "$bin" "$work"
 {
-  sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt"
+  cat "$work/Config.ini"
   # Due every 15 minutes, only in an hour that is not now: the program waits all along.
   from=$(date -d '+2 hours' +%H:00)
   to=$(date -d '+3 hours' +%H:00)
   printf '[定时]\nOn=1\nEveryMinutes=15\nFrom=%s\nTo=%s\nWeekdays=1234567\n' "$from" "$to"
-} | sed 's/\r*$/\r/' | iconv -f UTF-8 -t GB18030 >"$work/Config.ini"
+} | sed 's/\r*$/\r/' | iconv -f UTF-8 -t GB18030 >"$work/Config.new"
+mv "$work/Config.new" "$work/Config.ini"
 
 "$bin"/vantrel --config "$work/Config.ini" >"$work/app.txt" 2>&1 &
 app=$!

@@ -11,28 +11,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/bin}
 work=$(mktemp -d)
-sim=
+. scripts/simulator.sh
 cleanup() {
-  if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; fi
+  stop_simulator
   rm -rf "$work"
 }
 trap cleanup EXIT
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
-"$bin"/vantrel-sim >"$work/sim.txt" 2>&1 &
-sim=$!
-for _ in $(seq 50); do grep -q '^PublisherSite=' "$work/sim.txt" 2>/dev/null && break; sleep 0.1; done
-sed -n '/^\[Endpoints\]/,$p' "$work/sim.txt" | sed 's/\r*$/\r/' >"$work/Config.ini"
-port=$(sed -n 's/^ConsoleSite=http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/Config.ini" | head -n 1)
-
-# One switch of the simulator (bash's own connection, no other tool needed).
-control() {
-  exec 3<>"/dev/tcp/127.0.0.1/$port"
-  printf 'GET /sim/control?%s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "$1" >&3
-  grep -q '^ok' <&3 || { echo "the simulator refused $1" >&2; exit 1; }
-  exec 3<&-
-}
+start_simulator "$bin" "$work"
+control() { sim_control "$1"; }
 
 printf '%s\n' 鲜花 英语培训 seo优化 机票 网站建设 办公家具 >"$work/keywords.txt"
 for day in 1 2 3 4 5 6 7 8; do

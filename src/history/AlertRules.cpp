@@ -184,12 +184,7 @@ HistoryAnswer AnswerAlertQuery(const QString &historyFile, qint64 run)
 {
     HistoryAnswer answer;
     RankingHistory history;
-    auto unreadable = [&] {
-        answer.status = HistoryAnswer::Status::Unreadable;
-        answer.error = history.error();
-        answer.output.clear();
-        return answer;
-    };
+    auto unreadable = [&history] { return HistoryAnswer::unreadable(history.error()); };
     if (!history.open(historyFile, RankingHistory::Mode::Read)) {
         if (!history.error().isEmpty())
             return unreadable();

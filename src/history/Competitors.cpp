@@ -111,13 +111,7 @@ HistoryAnswer AnswerCompetitorQuery(const QString &historyFile, const Competitor
 {
     HistoryAnswer answer;
     RankingHistory history;
-    // A read that fails is no answer: nothing printed, the reason instead.
-    auto unreadable = [&history, &answer] {
-        answer.status = HistoryAnswer::Status::Unreadable;
-        answer.error = history.error();
-        answer.output.clear();
-        return answer;
-    };
+    auto unreadable = [&history] { return HistoryAnswer::unreadable(history.error()); };
     auto notFound = [&answer] {
         answer.status = HistoryAnswer::Status::NotFound;
         answer.output.clear();

@@ -90,13 +90,7 @@ HistoryAnswer AnswerHistoryQuery(const QString &historyFile, const HistoryQuery 
 {
     HistoryAnswer answer;
     RankingHistory history;
-    // A read that fails is no answer: nothing printed, the reason instead.
-    auto unreadable = [&history, &answer] {
-        answer.status = HistoryAnswer::Status::Unreadable;
-        answer.error = history.error();
-        answer.output.clear();
-        return answer;
-    };
+    auto unreadable = [&history] { return HistoryAnswer::unreadable(history.error()); };
     if (!history.open(historyFile, RankingHistory::Mode::Read) && !history.error().isEmpty())
         return unreadable();
     const bool bySelection = query.run != 0 || !query.keyword.isEmpty();

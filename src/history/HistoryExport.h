@@ -45,6 +45,9 @@ struct HistoryAnswer {
     Status status = Status::Found;
     QByteArray output; // UTF-8
     QString error;
+
+    // A read that failed is no answer: nothing to print, the reason instead.
+    static HistoryAnswer unreadable(const QString &error) { return {Status::Unreadable, QByteArray(), error}; }
 };
 
 // Without a run or keyword: one line per run (newest first) with its

@@ -947,10 +947,11 @@ bool RankingHistory::addEntry(const HistoryEntry &entry, const QString &pageHtml
     }
 }
 
-bool RankingHistory::writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
+namespace {
+
+// An entry's own columns, in the order both writes' statements name them.
+void bindEntry(QSqlQuery &q, const HistoryEntry &entry, HistoryCategory category)
 {
-    const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
-    QSqlQuery &q = m_statements->whole;
     q.addBindValue(entry.runId);
     q.addBindValue(entry.position);
     q.addBindValue(entry.keyword);
@@ -963,6 +964,15 @@ bool RankingHistory::writeEntryOnServer(const HistoryEntry &entry, const QByteAr
         q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
     }
     q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
+}
+
+} // namespace
+
+bool RankingHistory::writeEntryOnServer(const HistoryEntry &entry, const QByteArray &page, QSqlError *error)
+{
+    const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
+    QSqlQuery &q = m_statements->whole;
+    bindEntry(q, entry, category);
     for (int i = 0; i < 5; ++i)
         q.addBindValue(int(category));
     q.addBindValue(entry.runId);
@@ -1007,18 +1017,7 @@ bool RankingHistory::writeEntry(const HistoryEntry &entry, const QByteArray &pag
     }
     const HistoryCategory category = HistoryCategoryOf(entry.line, entry.failed);
     QSqlQuery &q = m_statements->entry;
-    q.addBindValue(entry.runId);
-    q.addBindValue(entry.position);
-    q.addBindValue(entry.keyword);
-    q.addBindValue(entry.line);
-    q.addBindValue(int(category));
-    q.addBindValue(entry.failed ? 1 : 0);
-    const QVariant null{QMetaType(QMetaType::Int)};
-    for (const BlockHit &hit : {entry.promoted, entry.link, entry.right}) {
-        q.addBindValue(entry.failed ? null : QVariant(int(hit.count)));
-        q.addBindValue(entry.failed ? null : QVariant(int(hit.position)));
-    }
-    q.addBindValue(msOf(entry.checkedAt.isValid() ? entry.checkedAt : QDateTime::currentDateTime()));
+    bindEntry(q, entry, category);
     bool ok = q.exec();
     *error = q.lastError();
     if (ok) {
