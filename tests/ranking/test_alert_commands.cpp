@@ -109,9 +109,13 @@ TEST_F(AlertCommandsTest, RankAlertsOverTwoDaysAndTheRunsAlertsListed)
     ASSERT_EQ(second.status, 10) << second.err.toStdString();
     EXPECT_TRUE(second.out.startsWith(QStringLiteral("鲜花\t") + kFlowersAfter + QLatin1Char('\n')))
         << second.out.toStdString();
-    // Last, after the statistics' timings.
-    EXPECT_TRUE(second.err.endsWith(kDayTwoAlerts.join(QLatin1Char('\n')) + QLatin1Char('\n')))
-        << second.err.toStdString();
+    // The program's last lines, after the statistics' timings (a sanitizer
+    // build's own report may follow them at exit).
+    EXPECT_EQ(alertLines(second), kDayTwoAlerts);
+    const qsizetype alertsAt = second.err.indexOf(kDayTwoAlerts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_GT(alertsAt, second.err.lastIndexOf(QStringLiteral("time: "))) << second.err.toStdString();
+    const QString after = second.err.mid(alertsAt + kDayTwoAlerts.join(QLatin1Char('\n')).size() + 1);
+    EXPECT_TRUE(after.isEmpty() || after.startsWith(QLatin1Char('-'))) << after.toStdString();
 
     // Nothing changed since: 0. Without --alerts the status is as ever.
     const CommandRun same = rank();
