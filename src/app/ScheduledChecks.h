@@ -41,8 +41,6 @@ public:
 
     RunScheduler *scheduler() const { return m_scheduler; }
     QLabel *nextRunLabel() const { return m_label; }
-    // Alert texts waiting for the robot, oldest first.
-    QStringList robotQueue() const { return m_queue; }
 
     // "下次定时查询 HH:MM"; empty when the schedule is off.
     static QString nextRunText(const QDateTime &next, const QDateTime &now);

@@ -45,8 +45,7 @@ public:
     bool isPaused() const { return m_pauseRequested; }
     // Anything but idle: running, ending, or paused with results to go on from.
     bool isBusy() const { return m_state != State::Idle; }
-    // Who started the run going or last done, and when.
-    RunOrigin origin() const { return m_origin; }
+    // When the run going or last done was started.
     QDateTime startedAt() const { return m_startedAt; }
 
     // Run state, as the window keeps it.

@@ -59,7 +59,6 @@ public:
     void setBusyCheck(std::function<bool()> busy);
 
     void setSchedule(const RunScheduleSettings &schedule);
-    const RunScheduleSettings &schedule() const { return m_schedule; }
 
     // The next due time; invalid when off.
     QDateTime nextDue() const { return m_next; }

@@ -599,11 +599,6 @@ void frmHistory::fillAlerts()
     Command8->setEnabled(unread > 0 && m_history.isWritable());
 }
 
-void frmHistory::showAlerts()
-{
-    SSTab1->setCurrentIndex(TabAlerts);
-}
-
 void frmHistory::markChosenAlertsRead()
 {
     QList<qint64> ids;

@@ -107,8 +107,7 @@ public:
 
     // The alerts listed on "提醒", newest first.
     const QList<StoredAlert> &alertsShown() const { return m_alerts; }
-    // "提醒", on its tab.
-    void showAlerts();
+
 
 protected:
     void showEvent(QShowEvent *event) override;
